@@ -1,0 +1,51 @@
+#pragma once
+// A scripted serial port for tests: bytes are fed in by the test, writes are
+// recorded, opening and flushing can be made to fail, and timer triggers are
+// fired by hand instead of by the clock.
+#include "platform/SerialPort.h"
+
+#include <deque>
+#include <set>
+
+namespace dalmet {
+
+class FakeSerialPort : public SerialPort {
+    Q_OBJECT
+public:
+    using SerialPort::SerialPort;
+
+    // Test controls.
+    void feed(const QByteArray& bytes) { receive(bytes); }
+    void failDevice(const QString& msg = QStringLiteral("device removed")) { deviceFailed(msg); }
+    // Fires an armed timer trigger now; false when it is not armed.
+    bool fireTimer(quint16 handle);
+    // Fires every armed timer trigger.
+    void fireTimers();
+
+    QByteArray written() const { return written_; }
+    QByteArray takeWritten();
+    int openCalls() const { return openCalls_; }
+
+    // The next n opens fail (-1: every open fails).
+    int failOpens = 0;
+    bool failWrites = false;
+    bool failFlush = false;
+    // Triggers fail to install once this many triggers exist (-1: never).
+    int maxTriggers = -1;
+
+protected:
+    bool openDevice(QString* error) override;
+    void closeDevice() override {}
+    bool writeDevice(const QByteArray& bytes) override;
+    bool flushDeviceInput() override { return !failFlush; }
+    void armTimer(quint16 handle, int ms) override;
+    void disarmTimer(quint16 handle) override;
+    bool allowNewTrigger(int installed) const override { return maxTriggers < 0 || installed < maxTriggers; }
+
+private:
+    QByteArray written_;
+    int openCalls_ = 0;
+    std::set<quint16> armed_;
+};
+
+} // namespace dalmet

@@ -1,0 +1,340 @@
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <climits>
+
+namespace dalmet {
+
+namespace {
+
+QByteArray latin1(const QString& s) { return s.toLatin1(); }
+
+QByteArray foldCase(QByteArray s)
+{
+    // Only ASCII letters fold, as the system's case-insensitive compare did for
+    // the names these files use.
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+bool sameName(const QByteArray& a, const QByteArray& b)
+{
+    return foldCase(a.trimmed()) == foldCase(b.trimmed());
+}
+
+bool parseDecimal(const QString& text, int* out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const long long v = t.toLongLong(&ok, 10);
+    if (!ok || v < INT_MIN || v > INT_MAX)
+        return false;
+    *out = int(v);
+    return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+IniFile::IniFile(const QString& path)
+    : path_(path)
+{
+    load();
+}
+
+bool IniFile::load()
+{
+    lines_.clear();
+    modified_ = false;
+    loadFailed_ = false;
+    QFile file(path_);
+    existed_ = !path_.isEmpty() && file.exists();
+    if (!existed_)
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        loadFailed_ = true;
+        error_ = file.errorString();
+        return false;
+    }
+    loadFromBytes(file.readAll());
+    return true;
+}
+
+void IniFile::loadFromBytes(const QByteArray& bytes)
+{
+    lines_.clear();
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    while (start < n) {
+        qsizetype i = start;
+        while (i < n && bytes[i] != '\n' && bytes[i] != '\r')
+            ++i;
+        Line line;
+        line.text = bytes.mid(start, i - start);
+        if (i < n) {
+            if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
+                line.ending = "\r\n";
+                i += 2;
+            } else {
+                line.ending = bytes.mid(i, 1);
+                i += 1;
+            }
+        }
+        lines_.push_back(std::move(line));
+        start = i;
+    }
+}
+
+QByteArray IniFile::toBytes() const
+{
+    QByteArray out;
+    for (const Line& l : lines_) {
+        out += l.text;
+        out += l.ending;
+    }
+    return out;
+}
+
+bool IniFile::parseSection(const QByteArray& line, QByteArray* name)
+{
+    const QByteArray t = line.trimmed();
+    if (!t.startsWith('['))
+        return false;
+    const qsizetype close = t.indexOf(']');
+    if (close < 0)
+        return false;
+    *name = t.mid(1, close - 1).trimmed();
+    return true;
+}
+
+bool IniFile::parseKey(const QByteArray& line, QByteArray* key, QByteArray* value)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return false;
+    const QByteArray k = line.left(eq).trimmed();
+    if (k.isEmpty() || k.startsWith(';'))
+        return false;
+    *key = k;
+    if (value)
+        *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+int IniFile::findSection(const QString& section) const
+{
+    const QByteArray wanted = latin1(section);
+    QByteArray name;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (parseSection(lines_[i].text, &name) && sameName(name, wanted))
+            return int(i);
+    return -1;
+}
+
+int IniFile::sectionEnd(int sectionLine) const
+{
+    QByteArray name;
+    size_t i = size_t(sectionLine) + 1;
+    while (i < lines_.size() && !parseSection(lines_[i].text, &name))
+        ++i;
+    return int(i);
+}
+
+int IniFile::findKey(int sectionLine, const QString& key) const
+{
+    const QByteArray wanted = latin1(key);
+    const int end = sectionEnd(sectionLine);
+    QByteArray k;
+    for (int i = sectionLine + 1; i < end; ++i)
+        if (parseKey(lines_[size_t(i)].text, &k, nullptr) && sameName(k, wanted))
+            return i;
+    return -1;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return def;
+    const int k = findKey(s, key);
+    if (k < 0)
+        return def;
+    QByteArray name, value;
+    parseKey(lines_[size_t(k)].text, &name, &value);
+    return QString::fromLatin1(value);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const
+{
+    int v = def;
+    if (parseDecimal(readString(section, key, QString()), &v))
+        return v;
+    return def;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    const QByteArray newLine = latin1(key) + '=' + latin1(value);
+    modified_ = true;
+    int s = findSection(section);
+    if (s < 0) {
+        // A last line without its end gets one before anything is appended.
+        if (!lines_.empty() && lines_.back().ending.isEmpty())
+            lines_.back().ending = "\r\n";
+        lines_.push_back({'[' + latin1(section) + ']', "\r\n"});
+        lines_.push_back({newLine, "\r\n"});
+        return;
+    }
+    const int k = findKey(s, key);
+    if (k >= 0) {
+        // Keep the key's own spelling; only the value changes.
+        QByteArray& text = lines_[size_t(k)].text;
+        text = text.left(text.indexOf('=') + 1) + latin1(value);
+        return;
+    }
+    // Append after the last non-blank line of the section.
+    int insertAt = sectionEnd(s);
+    while (insertAt - 1 > s && lines_[size_t(insertAt - 1)].text.trimmed().isEmpty())
+        --insertAt;
+    if (lines_[size_t(insertAt - 1)].ending.isEmpty())
+        lines_[size_t(insertAt - 1)].ending = "\r\n";
+    lines_.insert(lines_.begin() + insertAt, Line{newLine, "\r\n"});
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::sectionExists(const QString& section) const { return findSection(section) >= 0; }
+
+bool IniFile::valueExists(const QString& section, const QString& key) const
+{
+    const int s = findSection(section);
+    return s >= 0 && findKey(s, key) >= 0;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    QByteArray name;
+    for (const Line& l : lines_)
+        if (parseSection(l.text, &name)) {
+            const QString n = QString::fromLatin1(name);
+            bool seen = false;
+            for (const QString& o : out)
+                seen = seen || o.compare(n, Qt::CaseInsensitive) == 0;
+            if (!seen)
+                out << n;
+        }
+    return out;
+}
+
+QStringList IniFile::sectionKeys(const QString& section) const
+{
+    QStringList out;
+    const int s = findSection(section);
+    if (s < 0)
+        return out;
+    const int end = sectionEnd(s);
+    QByteArray k;
+    for (int i = s + 1; i < end; ++i)
+        if (parseKey(lines_[size_t(i)].text, &k, nullptr))
+            out << QString::fromLatin1(k);
+    return out;
+}
+
+QStringList IniFile::sectionValues(const QString& section) const
+{
+    QStringList out;
+    const int s = findSection(section);
+    if (s < 0)
+        return out;
+    const int end = sectionEnd(s);
+    QByteArray k, v;
+    for (int i = s + 1; i < end; ++i)
+        if (parseKey(lines_[size_t(i)].text, &k, &v))
+            out << QString::fromLatin1(k + '=' + v);
+    return out;
+}
+
+void IniFile::eraseSection(const QString& section)
+{
+    int s;
+    while ((s = findSection(section)) >= 0) {
+        const int end = sectionEnd(s);
+        lines_.erase(lines_.begin() + s, lines_.begin() + end);
+        modified_ = true;
+    }
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key)
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return;
+    const int k = findKey(s, key);
+    if (k < 0)
+        return;
+    lines_.erase(lines_.begin() + k);
+    modified_ = true;
+}
+
+bool IniFile::save()
+{
+    if (path_.isEmpty()) {
+        error_ = QStringLiteral("No file name");
+        return false;
+    }
+    if (!writeFileAtomically(path_, toBytes(), &error_))
+        return false;
+    modified_ = false;
+    existed_ = true;
+    return true;
+}
+
+bool IniFile::saveAs(const QString& path)
+{
+    path_ = path;
+    return save();
+}
+
+} // namespace dalmet

@@ -1,0 +1,82 @@
+#pragma once
+// INI file with the semantics the indicator's tools have always relied on:
+// case-insensitive sections and keys, values replaced in place, new keys
+// appended to the end of their section, new sections appended to the end of
+// the file, every line the writer does not touch kept byte for byte, CR LF
+// for new lines, single-byte (Latin-1) text.
+//
+// Writes go to memory; save() puts the whole file on disk at once through a
+// temporary file and a rename, so an interrupted save never leaves a
+// half-written file behind.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace dalmet {
+
+class IniFile {
+public:
+    IniFile() = default;
+    // Loads the file when it exists; a missing file is an empty INI file.
+    explicit IniFile(const QString& path);
+
+    // Re-reads the file from disk. Returns false when it exists but cannot be read.
+    bool load();
+    // Loads from bytes (tests, in-memory parsing).
+    void loadFromBytes(const QByteArray& bytes);
+    QByteArray toBytes() const;
+
+    const QString& path() const { return path_; }
+    bool existedOnLoad() const { return existed_; }
+    bool loadFailed() const { return loadFailed_; }
+
+    QString readString(const QString& section, const QString& key, const QString& def) const;
+    // A value whose text is not a decimal integer reads as the default.
+    int readInteger(const QString& section, const QString& key, int def) const;
+    bool readBool(const QString& section, const QString& key, bool def) const;
+
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList sections() const;
+    // Keys of a section in file order.
+    QStringList sectionKeys(const QString& section) const;
+    // "key=value" lines of a section in file order, values trimmed.
+    QStringList sectionValues(const QString& section) const;
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+    // Writes the whole file atomically. On failure the previous file is left
+    // as it was and errorString() says why.
+    bool save();
+    bool saveAs(const QString& path);
+    QString errorString() const { return error_; }
+    bool isModified() const { return modified_; }
+
+private:
+    struct Line {
+        QByteArray text;   // without its line end
+        QByteArray ending; // "\r\n", "\n", "\r" or empty for a last line without one
+    };
+    int findSection(const QString& section) const;         // index of the section line, -1 if none
+    int sectionEnd(int sectionLine) const;                   // index after the last line of the section
+    int findKey(int sectionLine, const QString& key) const; // index of the key line, -1 if none
+    static bool parseSection(const QByteArray& line, QByteArray* name);
+    static bool parseKey(const QByteArray& line, QByteArray* key, QByteArray* value);
+
+    QString path_;
+    std::vector<Line> lines_;
+    bool existed_ = false;
+    bool loadFailed_ = false;
+    bool modified_ = false;
+    QString error_;
+};
+
+// Writes bytes to path through a temporary file in the same folder and a rename.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
+
+} // namespace dalmet

@@ -1,0 +1,105 @@
+#include "platform/QtSerialPort.h"
+
+
+namespace dalmet {
+
+QString defaultDeviceForPort(int portNumber)
+{
+    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+}
+
+QtSerialPort::QtSerialPort(QObject* parent)
+    : SerialPort(parent)
+{
+    connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::onReadyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+}
+
+QtSerialPort::~QtSerialPort()
+{
+    if (port_.isOpen())
+        port_.close();
+}
+
+QString QtSerialPort::devicePath() const
+{
+    if (portNumber() <= 0)
+        return {};
+    return resolver_ ? resolver_(portNumber()) : defaultDeviceForPort(portNumber());
+}
+
+int QtSerialPort::outBuffUsed() const { return int(port_.bytesToWrite()); }
+
+bool QtSerialPort::openDevice(QString* error)
+{
+    const QString path = devicePath();
+    if (path.isEmpty()) {
+        *error = QStringLiteral("No port selected");
+        return false;
+    }
+    port_.setPortName(path);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        *error = port_.errorString();
+        return false;
+    }
+    const bool ok = port_.setBaudRate(baud())
+        && port_.setDataBits(QSerialPort::Data8)
+        && port_.setParity(parity() == PortParity::Even ? QSerialPort::EvenParity
+                               : parity() == PortParity::Odd ? QSerialPort::OddParity
+                                                              : QSerialPort::NoParity)
+        && port_.setStopBits(stopBits() == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
+        && port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok) {
+        *error = port_.errorString();
+        port_.close();
+        return false;
+    }
+    return true;
+}
+
+void QtSerialPort::closeDevice()
+{
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool QtSerialPort::writeDevice(const QByteArray& bytes)
+{
+    if (!port_.isOpen())
+        return false;
+    return port_.write(bytes) == bytes.size();
+}
+
+bool QtSerialPort::flushDeviceInput()
+{
+    if (!port_.isOpen())
+        return false;
+    port_.readAll();
+    return port_.clear(QSerialPort::Input);
+}
+
+bool QtSerialPort::flushDeviceOutput()
+{
+    return port_.isOpen() && port_.clear(QSerialPort::Output);
+}
+
+void QtSerialPort::onReadyRead()
+{
+    receive(port_.readAll());
+}
+
+void QtSerialPort::onError(QSerialPort::SerialPortError e)
+{
+    if (e == QSerialPort::NoError || !isOpen())
+        return;
+    // A vanished device (USB adapter pulled, pty peer gone) surfaces as a
+    // resource error. QSerialPort already retries EAGAIN itself, so a resource
+    // error here means the line is gone: give it up instead of spinning on it.
+    if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError) {
+        const QString msg = port_.errorString();
+        port_.clearError();
+        deviceFailed(msg);
+    }
+}
+
+} // namespace dalmet

@@ -1,0 +1,40 @@
+#pragma once
+// The serial port model over a real device (QSerialPort). The port number is
+// turned into a device path by a resolver (Port.Ini's [Devices] mapping).
+#include "platform/SerialPort.h"
+
+#include <QSerialPort>
+#include <functional>
+
+namespace dalmet {
+
+class QtSerialPort : public SerialPort {
+    Q_OBJECT
+public:
+    using DeviceResolver = std::function<QString(int portNumber)>;
+    explicit QtSerialPort(QObject* parent = nullptr);
+    ~QtSerialPort() override;
+
+    void setDeviceResolver(DeviceResolver r) { resolver_ = std::move(r); }
+    QString devicePath() const;
+    int outBuffUsed() const override;
+
+protected:
+    bool openDevice(QString* error) override;
+    void closeDevice() override;
+    bool writeDevice(const QByteArray& bytes) override;
+    bool flushDeviceInput() override;
+    bool flushDeviceOutput() override;
+
+private:
+    void onReadyRead();
+    void onError(QSerialPort::SerialPortError e);
+
+    QSerialPort port_;
+    DeviceResolver resolver_;
+};
+
+// Default mapping of a port number to a device when Port.Ini names none.
+QString defaultDeviceForPort(int portNumber);
+
+} // namespace dalmet

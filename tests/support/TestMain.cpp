@@ -1,0 +1,18 @@
+// Test entry: a QApplication (offscreen) so that widget and timer tests can run,
+// and a private program folder so that no test touches a user's files.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir home;
+    if (qgetenv("DALMET_HOME").isEmpty())
+        qputenv("DALMET_HOME", home.path().toLocal8Bit());
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

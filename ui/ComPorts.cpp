@@ -1,0 +1,156 @@
+#include "ui/ComPorts.h"
+
+#include "platform/QtSerialPort.h"
+#include "ui/Main.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+using namespace dalmet;
+
+namespace {
+QComboBox* makeList(QWidget* parent, const QString& name, const QStringList& items)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItems(items);
+    return box;
+}
+} // namespace
+
+TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
+    : QDialog(parent ? parent : mainForm)
+    , mainForm_(mainForm)
+    , iniPath_(portIniPath())
+{
+    setObjectName(QStringLiteral("ComForm"));
+    setWindowTitle(QStringLiteral("Communications Port Setup"));
+    setModal(true);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* header = new QLabel(QStringLiteral("Port Settings"), this);
+    header->setObjectName(QStringLiteral("HeaderPanel"));
+    header->setAlignment(Qt::AlignCenter);
+    header->setStyleSheet(QStringLiteral("background:#1c3f8c;color:white;font-weight:bold;padding:6px;"));
+    outer->addWidget(header);
+
+    auto* form = new QFormLayout();
+    ComNo = new QLineEdit(this);
+    ComNo->setObjectName(QStringLiteral("ComNo"));
+    ComNo->setMaxLength(3);
+    form->addRow(QStringLiteral("Com Port"), ComNo);
+
+    Device = new QComboBox(this);
+    Device->setObjectName(QStringLiteral("Device"));
+    Device->setEditable(true);
+    Device->setToolTip(QStringLiteral("The serial device behind this port number"));
+    DeviceLabel = new QLabel(QStringLiteral("Device"), this);
+    form->addRow(DeviceLabel, Device);
+
+    BaudRate = makeList(this, QStringLiteral("BaudRate"), baudItems());
+    form->addRow(QStringLiteral("Baud Rate"), BaudRate);
+    DataBits = makeList(this, QStringLiteral("DataBits"), dataBitsItems());
+    form->addRow(QStringLiteral("Data Bits"), DataBits);
+    Parity = makeList(this, QStringLiteral("Parity"), parityItems());
+    form->addRow(QStringLiteral("Parity"), Parity);
+    StopBits = makeList(this, QStringLiteral("StopBits"), stopBitsItems());
+    form->addRow(QStringLiteral("Stop Bits"), StopBits);
+    Mode = makeList(this, QStringLiteral("Mode"), modeItems());
+    form->addRow(QStringLiteral("Mode"), Mode);
+    AppVersion = makeList(this, QStringLiteral("AppVersion"), appVersionItems());
+    auto* versionLabel = new QLabel(QStringLiteral("Version"), this);
+    form->addRow(versionLabel, AppVersion);
+    versionLabel->hide();
+    AppVersion->hide();
+    outer->addLayout(form);
+
+    CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setDefault(true);
+    outer->addWidget(CloseButton);
+
+    connect(CloseButton, &QPushButton::clicked, this, &TComForm::CloseButtonClick);
+    connect(ComNo, &QLineEdit::textEdited, this, &TComForm::comNoEdited);
+
+    FormCreate();
+}
+
+void TComForm::FormCreate()
+{
+    setSettings(loadPortSettings(iniPath_));
+    if (mainForm_)
+        mainForm_->PortSettingsLoaded = true;
+}
+
+void TComForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TComForm::FormActivate()
+{
+    refreshDetectedPorts();
+    ComNo->setFocus();
+}
+
+PortSettings TComForm::settings() const
+{
+    PortSettings s;
+    s.comNo = ComNo->text();
+    s.baud = BaudRate->currentIndex();
+    s.parity = Parity->currentIndex();
+    s.dataBits = DataBits->currentIndex();
+    s.stopBits = StopBits->currentIndex();
+    s.mode = Mode->currentIndex();
+    s.appVersion = AppVersion->currentIndex();
+    s.customOutputs = CustomOutputs;
+    s.device = Device->currentText().trimmed();
+    return s;
+}
+
+void TComForm::setSettings(const PortSettings& s)
+{
+    ComNo->setText(s.comNo);
+    BaudRate->setCurrentIndex(s.baud);
+    Parity->setCurrentIndex(s.parity);
+    DataBits->setCurrentIndex(s.dataBits);
+    StopBits->setCurrentIndex(s.stopBits);
+    Mode->setCurrentIndex(s.mode);
+    AppVersion->setCurrentIndex(s.appVersion);
+    CustomOutputs = s.customOutputs;
+    Device->setEditText(s.device);
+}
+
+void TComForm::comNoEdited()
+{
+    Device->setEditText(dalmet::deviceForPort(iniPath_, leadingNumber(ComNo->text())));
+}
+
+QString TComForm::deviceForPort(int portNumber) const
+{
+    if (portNumber > 0 && portNumber == leadingNumber(ComNo->text()) && !Device->currentText().trimmed().isEmpty())
+        return Device->currentText().trimmed();
+    return dalmet::deviceForPort(iniPath_, portNumber);
+}
+
+void TComForm::refreshDetectedPorts()
+{
+    const QString current = Device->currentText();
+    Device->clear();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        Device->addItem(info.systemLocation());
+    }
+    Device->setEditText(current);
+}
+
+void TComForm::CloseButtonClick()
+{
+    savePortSettings(iniPath_, settings());
+    accept();
+}

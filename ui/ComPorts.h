@@ -1,0 +1,54 @@
+#pragma once
+// "Communications Port Setup": the link's serial settings, kept in Port.Ini.
+// Creating the dialog loads (or creates) Port.Ini; "Close" saves; the close
+// box keeps the change for this run without saving.
+#include "link/PortSettings.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TMainForm;
+
+class TComForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TComForm(TMainForm* mainForm, QWidget* parent = nullptr);
+
+    void FormCreate();
+    void FormActivate();
+    void CloseButtonClick();
+
+    // What the controls hold now.
+    dalmet::PortSettings settings() const;
+    void setSettings(const dalmet::PortSettings& s);
+    // The device the link opens for a port number: the one shown in the dialog
+    // for its current port, else Port.Ini's mapping or the default.
+    QString deviceForPort(int portNumber) const;
+    // Refreshes the list of serial ports the system reports.
+    void refreshDetectedPorts();
+    QString iniPath() const { return iniPath_; }
+
+    QLineEdit* ComNo = nullptr;
+    QComboBox* BaudRate = nullptr;
+    QComboBox* Parity = nullptr;
+    QComboBox* DataBits = nullptr;
+    QComboBox* StopBits = nullptr;
+    QComboBox* Mode = nullptr;
+    QComboBox* AppVersion = nullptr;
+    QComboBox* Device = nullptr;
+    QLabel* DeviceLabel = nullptr;
+    QPushButton* CloseButton = nullptr;
+    // Program-wide Custom Outputs level.
+    int CustomOutputs = 1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void comNoEdited();
+    TMainForm* mainForm_;
+    QString iniPath_;
+};

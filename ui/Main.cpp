@@ -1,0 +1,244 @@
+#include "ui/Main.h"
+
+#include "link/PortSettings.h"
+#include "platform/QtSerialPort.h"
+#include "platform/gui/SegmentFont.h"
+#include "ui/ComPorts.h"
+#include "ui/Forms.h"
+#include "ui/IndicatorFace.h"
+#include "ui/Params.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+using namespace dalmet;
+
+namespace {
+QTimer* makeTimer(QObject* parent, const char* name, int ms)
+{
+    auto* t = new QTimer(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setInterval(ms);
+    return t;
+}
+} // namespace
+
+TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
+    : QWidget(parent)
+    , TransferSemaphore(options.semaphoreName)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Dalmet Utility Version 2.0.0.1"));
+    setFixedSize(804, 521);
+    setFocusPolicy(Qt::StrongFocus);
+
+    terminateProgram = [] { QCoreApplication::exit(0); };
+
+    if (options.waiter) {
+        waiter = options.waiter;
+    } else {
+        ownWaiter_ = std::make_unique<EventLoopWaiter>();
+        waiter = ownWaiter_.get();
+    }
+
+    ComPort = options.comPort;
+    if (!ComPort) {
+        auto* port = new QtSerialPort(this);
+        port->setDeviceResolver([](int n) {
+            return ComForm ? ComForm->deviceForPort(n) : dalmet::deviceForPort(portIniPath(), n);
+        });
+        ComPort = port;
+    }
+    ComPort->setParent(this);
+    ComPort->setObjectName(QStringLiteral("ComPort"));
+    ScalePort = options.scalePort;
+    if (!ScalePort) {
+        auto* port = new QtSerialPort(this);
+        port->setDeviceResolver([](int n) {
+            return ComForm ? ComForm->deviceForPort(n) : dalmet::deviceForPort(portIniPath(), n);
+        });
+        ScalePort = port;
+    }
+    ScalePort->setParent(this);
+    ScalePort->setObjectName(QStringLiteral("ScalePort"));
+
+    PollTimer = makeTimer(this, "PollTimer", 100);
+    ParameterTimer = makeTimer(this, "ParameterTimer", 100);
+    ShutOffTimer = makeTimer(this, "ShutOffTimer", 4000);
+    StateTimer = makeTimer(this, "StateTimer", 200);
+    WatchdogTimer = makeTimer(this, "WatchdogTimer", 1000);
+    RetryTimer = makeTimer(this, "RetryTimer", 2500);
+    DebugTimer = makeTimer(this, "DebugTimer", 100);
+    connect(ShutOffTimer, &QTimer::timeout, this, &TMainForm::ShutOffTimerTimer);
+
+    // No semaphore is not fatal: transfers are refused later.
+    TransferSemaphore.create();
+
+    buildFace();
+    buildFunctionKeyBar();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildFace()
+{
+    BlueLineImage = new IndicatorFace(this);
+    BlueLineImage->setGeometry(2, 2, 800, 517);
+
+    WeighPanel = new QWidget(this);
+    WeighPanel->setObjectName(QStringLiteral("WeighPanel"));
+    WeighPanel->setGeometry(202, 85, 415, 97);
+    WeighPanel->setAutoFillBackground(true);
+    QPalette pal = WeighPanel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    WeighPanel->setPalette(pal);
+
+    const auto makeDisplayLabel = [this](const char* name) {
+        auto* l = new QLabel(WeighPanel);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(segmentFont(64));
+        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        l->setGeometry(4, 4, 407, 80);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(0x10, 0x10, 0x10));
+        l->setPalette(p);
+        return l;
+    };
+    Weight = makeDisplayLabel("Weight");
+    TareWt = makeDisplayLabel("TareWt");
+    TareWt->hide();
+
+    ConnectedLabel = new QLabel(QStringLiteral("Not Connected..."), this);
+    ConnectedLabel->setObjectName(QStringLiteral("ConnectedLabel"));
+    ConnectedLabel->move(16, 168);
+    ConnectedLabel->setStyleSheet(QStringLiteral("color:white;font-weight:bold;"));
+    ConnectedLabel->resize(170, 18);
+
+    CommandSent = new QLabel(QStringLiteral("Command Sent!"), this);
+    CommandSent->setObjectName(QStringLiteral("CommandSent"));
+    CommandSent->move(688, 168);
+    CommandSent->setStyleSheet(QStringLiteral("color:yellow;font-weight:bold;"));
+    CommandSent->adjustSize();
+    CommandSent->hide();
+
+    // Firmware update progress and its log, hidden until an update runs.
+    Progress_Panel = new QWidget(this);
+    Progress_Panel->setObjectName(QStringLiteral("Progress_Panel"));
+    Progress_Panel->hide();
+    LogList = new QListWidget(this);
+    LogList->setObjectName(QStringLiteral("LogList"));
+    LogList->hide();
+
+    ShuttingDownPanel = new QLabel(QStringLiteral("SHUTTING DOWN... please wait."), this);
+    ShuttingDownPanel->setObjectName(QStringLiteral("ShuttingDownPanel"));
+    ShuttingDownPanel->setAlignment(Qt::AlignCenter);
+    ShuttingDownPanel->setStyleSheet(
+        QStringLiteral("background:red;color:white;font-weight:bold;font-size:28px;border:2px solid white;"));
+    ShuttingDownPanel->setGeometry(152, 200, 500, 120);
+    ShuttingDownPanel->hide();
+}
+
+void TMainForm::buildFunctionKeyBar()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(29, 462, 753, 16);
+    Panel1->setAutoFillBackground(true);
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    Panel1->setPalette(pal);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(8, 0, 8, 0);
+    const auto key = [&](const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), Panel1);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setStyleSheet(QStringLiteral("color:lime;font-weight:bold;font-size:11px;"));
+        l->setCursor(Qt::PointingHandCursor);
+        row->addWidget(l);
+        return l;
+    };
+    F1HelpButton = key("F1HelpButton", "F1-Help");
+    F2PortSettingsButton = key("F2PortSettingsButton", "F2-Port Settings");
+    F3UpdateButton = key("F3UpdateButton", "F3-Check For Update");
+    F4ParametersButton = key("F4ParametersButton", "F4-Options");
+    ShuttingDownPanel->raise();
+}
+
+bool TMainForm::shuttingDown() const { return ShuttingDownPanel->isVisibleTo(this); }
+
+void TMainForm::showShutdownBanner()
+{
+    ShuttingDownPanel->show();
+    ShuttingDownPanel->raise();
+}
+
+bool TMainForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(e);
+}
+
+void TMainForm::FormActivate()
+{
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    if (ParameterForm)
+        ParameterForm->FileName = QStringLiteral("0");
+    PollTimer->start();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (shuttingDown())
+        return true;
+    showShutdownBanner();
+    Progress_Panel->hide();
+    LogList->hide();
+    ShutOffTimer->start();
+    return false;
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+    terminateProgram();
+}
+
+void TMainForm::OnOffButtonClick()
+{
+    showShutdownBanner();
+    ShutOffTimer->start();
+}
+
+void TMainForm::ShutOffTimerTimer()
+{
+    ShutOffTimer->stop();
+    if (ComPort->isOpen()) {
+        if (ComPort->flushInBuffer())
+            ComPort->close();
+    } else {
+        ComPort->close();
+    }
+    terminateProgram();
+}
+
+void TMainForm::FormClose()
+{
+    ShutOffTimer->stop();
+    TransferSemaphore.close();
+    if (ComPort->isOpen()) {
+        ComPort->flushInBuffer();
+        ComPort->close();
+    }
+}

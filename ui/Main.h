@@ -1,0 +1,87 @@
+#pragma once
+// The main window: the indicator's front panel. It owns both serial ports and
+// every timer; the logic objects it owns do the work and it forwards its
+// handlers to them.
+#include "platform/NamedSemaphore.h"
+#include "platform/SerialPort.h"
+#include "platform/Waiter.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QTimer;
+class IndicatorFace;
+
+struct MainFormOptions {
+    // Ports to use instead of real devices (tests). The window takes ownership.
+    dalmet::SerialPort* comPort = nullptr;
+    dalmet::SerialPort* scalePort = nullptr;
+    // Waits that keep the window alive; tests pass an instant one.
+    dalmet::Waiter* waiter = nullptr;
+    QString semaphoreName = QStringLiteral("_rgkdgdytkkdn");
+};
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(const MainFormOptions& options = MainFormOptions(), QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Start-up and shutdown.
+    void FormActivate();
+    void OnOffButtonClick();
+    void ShutOffTimerTimer();
+    // The close request: true when the window may close now.
+    bool FormCloseQuery();
+    void FormClose();
+    // Shutdown state: the banner, once shown, stays.
+    bool shuttingDown() const;
+
+    // How the program ends after the shutdown timer (tests replace it).
+    std::function<void()> terminateProgram;
+
+    bool FirstActivation = true;
+    bool PortSettingsLoaded = false;
+
+    dalmet::NamedSemaphore TransferSemaphore;
+    dalmet::SerialPort* ComPort = nullptr;
+    dalmet::SerialPort* ScalePort = nullptr;
+    dalmet::Waiter* waiter = nullptr;
+
+    QTimer* PollTimer = nullptr;
+    QTimer* ParameterTimer = nullptr;
+    QTimer* ShutOffTimer = nullptr;
+    QTimer* StateTimer = nullptr;
+    QTimer* WatchdogTimer = nullptr;
+    QTimer* RetryTimer = nullptr;
+    QTimer* DebugTimer = nullptr;
+
+    IndicatorFace* BlueLineImage = nullptr;
+    QWidget* WeighPanel = nullptr;
+    QLabel* Weight = nullptr;
+    QLabel* TareWt = nullptr;
+    QLabel* ConnectedLabel = nullptr;
+    QLabel* CommandSent = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* F1HelpButton = nullptr;
+    QLabel* F2PortSettingsButton = nullptr;
+    QLabel* F3UpdateButton = nullptr;
+    QLabel* F4ParametersButton = nullptr;
+    QLabel* ShuttingDownPanel = nullptr;
+    QWidget* Progress_Panel = nullptr;
+    QListWidget* LogList = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildFace();
+    void buildFunctionKeyBar();
+    void showShutdownBanner();
+
+    std::unique_ptr<dalmet::Waiter> ownWaiter_;
+};
