@@ -84,7 +84,7 @@ void TComForm::FormCreate()
 {
     setSettings(loadPortSettings(iniPath_));
     if (mainForm_)
-        mainForm_->PortSettingsLoaded = true;
+        mainForm_->state.PortSettingsLoaded = true;
 }
 
 void TComForm::showEvent(QShowEvent* e)

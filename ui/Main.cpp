@@ -80,6 +80,9 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
 
     buildFace();
     buildFunctionKeyBar();
+    buildKeys();
+    buildUpdatePanel();
+    ShuttingDownPanel->raise();
 }
 
 TMainForm::~TMainForm() = default;
@@ -165,7 +168,6 @@ void TMainForm::buildFunctionKeyBar()
     F2PortSettingsButton = key("F2PortSettingsButton", "F2-Port Settings");
     F3UpdateButton = key("F3UpdateButton", "F3-Check For Update");
     F4ParametersButton = key("F4ParametersButton", "F4-Options");
-    ShuttingDownPanel->raise();
 }
 
 bool TMainForm::shuttingDown() const { return ShuttingDownPanel->isVisibleTo(this); }

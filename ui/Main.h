@@ -2,6 +2,7 @@
 // The main window: the indicator's front panel. It owns both serial ports and
 // every timer; the logic objects it owns do the work and it forwards its
 // handlers to them.
+#include "link/LinkState.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/SerialPort.h"
 #include "platform/Waiter.h"
@@ -44,7 +45,23 @@ public:
     std::function<void()> terminateProgram;
 
     bool FirstActivation = true;
-    bool PortSettingsLoaded = false;
+    // Link, display, queue, transfer and update state shared by the handlers.
+    dalmet::LinkState state;
+
+    // Indicator link (MainLink.cpp): connection, polling, receive, display, keys.
+    void buildKeys();
+    void openLink();
+    void WeightDblClick();
+    void PollTimerTimer();
+    void ParameterTimerTimer();
+
+    // Function keys that open the other windows (MainOptions.cpp).
+    void F1HelpButtonClick();
+    void F4OptionsButtonClick();
+
+    // Firmware update (MainUpdate.cpp).
+    void buildUpdatePanel();
+    void F3UpdateButtonClick();
 
     dalmet::NamedSemaphore TransferSemaphore;
     dalmet::SerialPort* ComPort = nullptr;

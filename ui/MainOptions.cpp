@@ -1,0 +1,34 @@
+// The function keys that open the other windows: F1 (about box) and F4
+// (parameter editor).
+#include "ui/Forms.h"
+#include "ui/HelpAbout.h"
+#include "ui/Main.h"
+#include "ui/Params.h"
+
+#include <QTimer>
+
+void TMainForm::F1HelpButtonClick()
+{
+    if (HelpAboutForm)
+        HelpAboutForm->exec();
+}
+
+void TMainForm::F4OptionsButtonClick()
+{
+    if (!ParameterForm)
+        return;
+    PollTimer->setInterval(0);
+    PollTimer->stop();
+    state.TransferState = 0;
+    ParameterTimer->start();
+    ParameterForm->ReloadRequest = true;
+    ParameterForm->exec();
+    // Whatever happened in the editor, the link takes over again.
+    ParameterForm->DebugMonitorRunning = false;
+    DebugTimer->stop();
+    state.TransferState = 0;
+    state.PollState = 0;
+    ParameterTimer->stop();
+    PollTimer->setInterval(100);
+    PollTimer->start();
+}
