@@ -13,16 +13,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QTimer>
 
 using namespace dalmet;
 
 namespace {
-QTimer* makeTimer(QObject* parent, const char* name, int ms)
+Timer* makeTimer(QObject* parent, const char* name, int ms)
 {
-    auto* t = new QTimer(parent);
+    auto* t = new Timer(parent, ms);
     t->setObjectName(QString::fromLatin1(name));
-    t->setInterval(ms);
     return t;
 }
 } // namespace
@@ -73,7 +71,7 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
     WatchdogTimer = makeTimer(this, "WatchdogTimer", 1000);
     RetryTimer = makeTimer(this, "RetryTimer", 2500);
     DebugTimer = makeTimer(this, "DebugTimer", 100);
-    connect(ShutOffTimer, &QTimer::timeout, this, &TMainForm::ShutOffTimerTimer);
+    connect(ShutOffTimer, &Timer::timeout, this, &TMainForm::ShutOffTimerTimer);
 
     // No semaphore is not fatal: transfers are refused later.
     TransferSemaphore.create();

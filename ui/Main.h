@@ -5,6 +5,7 @@
 #include "link/LinkState.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/SerialPort.h"
+#include "platform/Timer.h"
 #include "platform/Waiter.h"
 
 #include <QWidget>
@@ -13,7 +14,6 @@
 
 class QLabel;
 class QListWidget;
-class QTimer;
 class IndicatorFace;
 
 struct MainFormOptions {
@@ -68,13 +68,13 @@ public:
     dalmet::SerialPort* ScalePort = nullptr;
     dalmet::Waiter* waiter = nullptr;
 
-    QTimer* PollTimer = nullptr;
-    QTimer* ParameterTimer = nullptr;
-    QTimer* ShutOffTimer = nullptr;
-    QTimer* StateTimer = nullptr;
-    QTimer* WatchdogTimer = nullptr;
-    QTimer* RetryTimer = nullptr;
-    QTimer* DebugTimer = nullptr;
+    dalmet::Timer* PollTimer = nullptr;
+    dalmet::Timer* ParameterTimer = nullptr;
+    dalmet::Timer* ShutOffTimer = nullptr;
+    dalmet::Timer* StateTimer = nullptr;
+    dalmet::Timer* WatchdogTimer = nullptr;
+    dalmet::Timer* RetryTimer = nullptr;
+    dalmet::Timer* DebugTimer = nullptr;
 
     IndicatorFace* BlueLineImage = nullptr;
     QWidget* WeighPanel = nullptr;

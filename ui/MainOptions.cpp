@@ -5,7 +5,6 @@
 #include "ui/Main.h"
 #include "ui/Params.h"
 
-#include <QTimer>
 
 void TMainForm::F1HelpButtonClick()
 {
@@ -18,7 +17,6 @@ void TMainForm::F4OptionsButtonClick()
     if (!ParameterForm)
         return;
     PollTimer->setInterval(0);
-    PollTimer->stop();
     state.TransferState = 0;
     ParameterTimer->start();
     ParameterForm->ReloadRequest = true;
@@ -30,5 +28,4 @@ void TMainForm::F4OptionsButtonClick()
     state.PollState = 0;
     ParameterTimer->stop();
     PollTimer->setInterval(100);
-    PollTimer->start();
 }
