@@ -50,7 +50,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // QSaveFile buffers: a write that fails half-way (disk full, file size
+    // limit) shows only in flush(), and commit() would still rename the cut
+    // file over the old one. So the flush is checked before the commit.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();
