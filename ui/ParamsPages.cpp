@@ -5,6 +5,7 @@
 #include "ui/ParamsControls.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -247,6 +248,7 @@ QWidget* TParameterForm::buildCustomOutputPage()
     CustomOutputView = new QPlainTextEdit(page);
     CustomOutputView->setObjectName(QStringLiteral("CustomOutputView"));
     CustomOutputView->setReadOnly(true);
+    CustomOutputView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(note);
     layout->addWidget(CustomOutputView, 1);
     return page;
@@ -263,6 +265,7 @@ QWidget* TParameterForm::buildTicketPage()
     TicketView = new QPlainTextEdit(page);
     TicketView->setObjectName(QStringLiteral("TicketView"));
     TicketView->setReadOnly(true);
+    TicketView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(note);
     layout->addWidget(TicketView, 1);
     return page;
