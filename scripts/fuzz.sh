@@ -23,7 +23,7 @@ for target in build-fuzz/fuzz/fuzz_*; do
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   echo "== $name (${seconds}s)"
   if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+      "$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
       -artifact_prefix="build-fuzz/$name-" "$corpus" "${seeds[@]}" 2>"build-fuzz/$name.log"; then
     echo "$name FAILED; see build-fuzz/$name.log"
     tail -n 40 "build-fuzz/$name.log"

@@ -15,6 +15,11 @@ public:
     }
     State validate(QString& input, int&) const override
     {
+        // Parameter files hold single-byte text: a character outside Latin-1
+        // would reach the file as "?", so it is refused as it is typed.
+        for (const QChar c : input)
+            if (c.unicode() > 0xff)
+                return Invalid;
         // Growing past the limit is refused; anything shorter than before is fine.
         return input.size() > max_ && input.size() > last_ ? Invalid : Acceptable;
     }

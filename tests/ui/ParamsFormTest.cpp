@@ -294,6 +294,9 @@ TEST_F(ParamsFormTest, TypedTextStopsAtTheLimitButLongerFileValuesAreKept)
     form.CustomName->clear();
     typeText(form.CustomName, "ABCDEFGHIJ");
     EXPECT_EQ(form.CustomName->text(), "ABCDEFGH");
+    form.CustomName->clear();
+    typeText(form.CustomName, QStringLiteral("\u20acA\u00e9"));
+    EXPECT_EQ(form.CustomName->text(), QStringLiteral("A\u00e9")) << "the euro sign has no single-byte code";
     form.NEBusID->clear();
     typeText(form.NEBusID, "12345");
     EXPECT_EQ(form.NEBusID->text(), "123");
