@@ -94,11 +94,15 @@ TEST_F(ParamsFormTest, F4WithoutFileShowsFactoryDefaultsAndClosesQuietly)
     QString title;
     bool modified = true;
     ParameterSet shown;
+    QString clock;
     QTimer::singleShot(0, ParameterForm, [&] {
         timerRan = main->ParameterTimer->enabled();
         title = ParameterForm->windowTitle();
         modified = ParameterForm->session().isModified();
         shown = ParameterForm->currentValues();
+        ParameterForm->TimeTicker->clear();
+        Q_EMIT main->ParameterTimer->timeout();
+        clock = ParameterForm->TimeTicker->text();
         ParameterForm->ScreenCloseClick();
     });
     main->F4OptionsButtonClick();
@@ -108,6 +112,7 @@ TEST_F(ParamsFormTest, F4WithoutFileShowsFactoryDefaultsAndClosesQuietly)
     EXPECT_EQ(title, "Parameters Editor");
     EXPECT_FALSE(modified);
     EXPECT_EQ(shown, factoryDefaults());
+    EXPECT_EQ(clock.size(), 8) << "12-hour clock ticked by ParameterTimer: " << clock.toStdString();
     EXPECT_TRUE(prompts.asked.empty());
     delete main;
     MainForm = previousMain;
