@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/ParameterSetPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace dalmet;

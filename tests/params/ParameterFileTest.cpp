@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/ParameterSetPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -134,6 +136,8 @@ struct ReadCase {
     int expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ParameterReadCases : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ParameterReadCases, ReadsAsExpected)
@@ -209,6 +213,8 @@ struct WriteCase {
     std::function<void(ParameterSet&)> set;
     const char* expected; // value in the file after the save
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class ParameterWriteCases : public ::testing::TestWithParam<WriteCase> {};
 

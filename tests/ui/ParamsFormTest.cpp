@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTimer>
+#include "support/ParameterSetPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
