@@ -253,6 +253,9 @@ void BslSender::analyseReply()
         default:
             break;
         }
+        // The block is answered: a second ACK (a late answer to a copy that
+        // timed out, or noise) must not count for the next line and skip it.
+        BslExpect = -1;
         if (!stateTimer_.enabled())
             BslState = -1;
         disarmReplyTimer();
@@ -262,7 +265,10 @@ void BslSender::analyseReply()
         break;
     case BslReplyKind::Nak:
         log(kBslNakLog);
-        if (BslExpect == 0) {
+        if (BslExpect == -1) {
+            // Nothing is awaited: resending the block that was already
+            // acknowledged would leave the exchange waiting for nothing.
+        } else if (BslExpect == 0) {
             fail();
             BslState = -1;
             BslExpect = -1;

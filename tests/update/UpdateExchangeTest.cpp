@@ -440,3 +440,25 @@ TEST_F(UpdateExchange, F3IsIgnoredWhileAnUpdateIsOnScreen)
 }
 
 } // namespace
+
+namespace {
+
+// Answers that arrive when no block awaits one: a second ACK for a line (the
+// late answer to a copy that timed out) and a stray NAK between blocks.
+TEST_F(UpdateExchange, ExtraAnswersBetweenBlocksNeitherSkipNorStall)
+{
+    for (const QByteArray& extra : {QByteArray("\x06"), QByteArray("\x15"), QByteArray("\x06\x15\x06")}) {
+        UpdateRig r;
+        r.autoReply = false;
+        r.startWith(r.writeFile(QStringLiteral("fw.hex"), three.join("\r\n")));
+        int steps = 0;
+        while (r.step() && ++steps < 100) {
+            r.scale.feed("\x06");
+            r.scale.feed(extra);
+        }
+        EXPECT_EQ(r.sentBlocks(), expectedBlocks(three)) << extra.toHex().constData();
+        EXPECT_EQ(r.window->look.text, kTransferCompleteText) << extra.toHex().constData();
+    }
+}
+
+} // namespace

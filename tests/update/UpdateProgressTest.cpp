@@ -34,7 +34,7 @@ TEST(UpdateProgress, LabelFollowsTheLinesAndBlinksEveryTwenty)
     std::map<int, ProgressLook> seen;
     seen[0] = rig.window->look;
     while (rig.step())
-        if (rig.driver->sender().BslExpect == 1 || rig.driver->sender().BslState == 3)
+        if (rig.window->look.text.contains(QStringLiteral("% complete.")))
             seen[rig.window->look.barValue] = rig.window->look;
 
     EXPECT_EQ(seen.at(50).text, QStringLiteral("Transferring kx480-1.11.hex, 50% complete."));
