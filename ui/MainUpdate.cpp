@@ -76,8 +76,12 @@ public:
     void renderProgress(const ProgressLook& look) override
     {
         f_->ScanLabel->setText(look.text);
-        f_->ScanLabel->setStyleSheet(labelStyle(look.background, look.textColour, look.bold, 14));
-        f_->ProgressBar->setRange(0, qMax(0, look.barMax));
+        // Restyling is costly and this runs once per line: only on a change.
+        const QString style = labelStyle(look.background, look.textColour, look.bold, 14);
+        if (style != f_->ScanLabel->styleSheet())
+            f_->ScanLabel->setStyleSheet(style);
+        if (f_->ProgressBar->maximum() != qMax(0, look.barMax))
+            f_->ProgressBar->setRange(0, qMax(0, look.barMax));
         f_->ProgressBar->setValue(look.barValue);
         f_->RetryUpdate->setVisible(look.retryVisible);
         f_->CloseUpdate->setVisible(look.closeVisible);
