@@ -207,24 +207,27 @@ int main(int argc, char** argv)
     }
     const UpdateFile file = parseUpdateFile(contents);
 
-    Floor floor;
-    if (!measureFloor(file, baud, &floor)) {
-        std::fprintf(stderr, "bsl_update: could not measure the reply round trips\n");
-        return 1;
-    }
-    std::printf("update of %d lines at %d baud; mean reply round trip %.2f ms\n", lines, baud,
-                1000.0 * floor.lines / lines);
-    std::printf("%-10s %10s %10s %8s %12s %12s\n", "LineDelay", "total s", "floor s", "ratio", "thread CPU %",
-                "process CPU %");
+    std::printf("update of %d lines at %d baud\n", lines, baud);
+    std::printf("%-10s %10s %10s %8s %14s %12s %13s\n", "LineDelay", "total s", "floor s", "ratio",
+                "over/line ms", "thread CPU %", "process CPU %");
     bool allOk = true;
     for (int delay : delays) {
+        // The floor is measured right before each run, so both see the same machine load.
+        Floor floor;
+        if (!measureFloor(file, baud, &floor)) {
+            std::fprintf(stderr, "bsl_update: could not measure the reply round trips\n");
+            return 1;
+        }
         const double floorSeconds = 0.2 + 2.0 + lines * (delay / 1000.0) + floor.lines + floor.end
             + kReloadWaitTicks * kTickMs / 1000.0;
         const Run run = runUpdate(path, delay, baud);
         allOk = allOk && run.completed;
-        std::printf("%-10d %10.2f %10.2f %8.3f %12.1f %12.1f%s\n", delay, run.seconds, floorSeconds,
-                    run.seconds / floorSeconds, 100.0 * run.threadCpu / run.seconds,
-                    100.0 * run.processCpu / run.seconds, run.completed ? "" : "  (did not complete)");
+        std::printf("%-10d %10.2f %10.2f %8.3f %14.3f %12.1f %13.1f%s\n", delay, run.seconds, floorSeconds,
+                    run.seconds / floorSeconds, 1000.0 * (run.seconds - floorSeconds) / lines,
+                    100.0 * run.threadCpu / run.seconds, 100.0 * run.processCpu / run.seconds,
+                    run.completed ? "" : "  (did not complete)");
+        std::printf("           (mean reply round trip of the protocol alone: %.2f ms)\n",
+                    1000.0 * floor.lines / lines);
         std::fflush(stdout);
     }
     return allOk ? 0 : 1;

@@ -203,6 +203,8 @@ void TMainForm::buildUpdatePanel()
     Updater = new UpdateDriver(parts, std::make_unique<MainUpdateWindow>(this), this);
     Updater->initUpdatePort();
 
+    // The pauses between blocks are part of the protocol's pace.
+    StateTimer->setPrecise(true);
     connect(StateTimer, &Timer::timeout, this, &TMainForm::StateTimerTimer);
     connect(WatchdogTimer, &Timer::timeout, this, &TMainForm::WatchdogTimerTimer);
     connect(RetryTimer, &Timer::timeout, this, &TMainForm::RetryTimerTimer);
