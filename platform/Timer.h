@@ -20,6 +20,10 @@ public:
     // Whether ticks arrive now.
     bool isActive() const { return timer_.isActive(); }
 
+    // Fires on the millisecond instead of within the few percent a coarse
+    // timer may drift by; for timers that pace a protocol.
+    void setPrecise(bool precise) { timer_.setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer); }
+
     void start() { setEnabled(true); }
     void stop() { setEnabled(false); }
 

@@ -12,7 +12,8 @@ void EventLoopWaiter::waitTicks(int ticks)
     if (ticks <= 0)
         return;
     QEventLoop loop;
-    QTimer::singleShot(ticks * kTickMs, &loop, &QEventLoop::quit);
+    // Precise: a coarse timer may end a long wait a few percent late.
+    QTimer::singleShot(ticks * kTickMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

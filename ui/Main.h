@@ -14,7 +14,12 @@
 
 class QLabel;
 class QListWidget;
+class QProgressBar;
+class QPushButton;
 class IndicatorFace;
+namespace dalmet {
+class UpdateDriver;
+}
 
 struct MainFormOptions {
     // Ports to use instead of real devices (tests). The window takes ownership.
@@ -62,6 +67,21 @@ public:
     // Firmware update (MainUpdate.cpp).
     void buildUpdatePanel();
     void F3UpdateButtonClick();
+    // Close: the CloseUpdate button, and Enter or Escape while it is visible.
+    void CloseUpdateClick();
+    void RetryUpdateClick();
+    void RetryTimerTimer();
+    void startUpdate(const QString& fileName);
+    void showUpdateProgress(int value, int max);
+    void StateTimerTimer();
+    void WatchdogTimerTimer();
+    void ScalePortTrigger(dalmet::TriggerKind kind, quint16 handle, int count);
+    dalmet::UpdateDriver* Updater = nullptr;
+    QLabel* ScanLabel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* RetryUpdate = nullptr;
+    QPushButton* CloseUpdate = nullptr;
+    QLabel* HoldYourHorses = nullptr;
 
     dalmet::NamedSemaphore TransferSemaphore;
     dalmet::SerialPort* ComPort = nullptr;

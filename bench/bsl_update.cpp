@@ -1,0 +1,234 @@
+// Firmware update throughput: a whole update from the main window over a
+// pseudo-terminal to the simulated bootstrap loader, which holds its answers
+// back as a real line at the chosen baud rate would. Prints the total time
+// against the protocol's own floor (start delay, entry pause, per line the
+// line delay plus one measured reply round trip, the end block and the
+// reload wait) and the CPU the program's thread used meanwhile.
+//
+//   bsl_update [--lines N] [--delays 1,10] [--baud 115200]
+#include "platform/FakeSerialPort.h"
+#include "platform/Prompter.h"
+#include "platform/QtSerialPort.h"
+#include "sim/BootLoaderPort.h"
+#include "ui/Main.h"
+#include "update/BslBlocks.h"
+#include "update/UpdateDriver.h"
+#include "update/UpdateFile.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace dalmet;
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double nowSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+QByteArray hexFile(int lines)
+{
+    QByteArray out;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray data;
+        for (int b = 0; b < 16; ++b)
+            data += QByteArray::number((i * 7 + b * 13) & 0xFF, 16).rightJustified(2, '0').toUpper();
+        out += ":10" + QByteArray::number((i * 16) & 0xFFFF, 16).rightJustified(4, '0').toUpper() + "00" + data
+            + "5A\r\n";
+    }
+    return out;
+}
+
+// Sends one block on a raw fd and waits for the loader's ACK; seconds taken.
+double roundTrip(int fd, const QByteArray& block)
+{
+    const double t0 = nowSeconds();
+    if (::write(fd, block.constData(), size_t(block.size())) != block.size())
+        return -1;
+    char c = 0;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            return -1;
+        if (::read(fd, &c, 1) == 1 && c == 0x06)
+            return nowSeconds() - t0;
+    }
+}
+
+// The reply round trips of the protocol alone: entry, every line, end block.
+struct Floor {
+    double lines = 0; // sum over the lines
+    double end = 0;
+};
+
+bool measureFloor(const UpdateFile& file, int baud, Floor* floor)
+{
+    kx480::BootLoaderPort loader;
+    loader.baud = baud;
+    if (!loader.start())
+        return false;
+    const int fd = ::open(loader.devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    bool ok = roundTrip(fd, bslBlock(bslEntryBody())) >= 0;
+    for (const QByteArray& l : file.lines) {
+        const double rt = roundTrip(fd, bslBlock(bslLineBody(l)));
+        ok = ok && rt >= 0;
+        floor->lines += rt;
+    }
+    floor->end = roundTrip(fd, bslBlock(bslEndBody()));
+    ::close(fd);
+    return ok && floor->end >= 0;
+}
+
+struct Run {
+    bool completed = false;
+    double seconds = 0;
+    double threadCpu = 0;
+    double processCpu = 0;
+};
+
+Run runUpdate(const QString& path, int lineDelay, int baud)
+{
+    Run run;
+    kx480::BootLoaderPort loader;
+    loader.baud = baud;
+    if (!loader.start())
+        return run;
+    auto* com = new FakeSerialPort;
+    com->setPortNumber(1);
+    com->setBaud(baud);
+    com->setParity(PortParity::None);
+    com->open();
+    auto* scale = new QtSerialPort;
+    const QString device = loader.devicePath();
+    scale->setDeviceResolver([device](int) { return device; });
+    MainFormOptions options;
+    options.comPort = com;
+    options.scalePort = scale;
+    options.semaphoreName = QStringLiteral("/dalmet-bench-%1").arg(QCoreApplication::applicationPid());
+    TMainForm form(options);
+    form.state.LineDelay = lineDelay;
+    form.show();
+
+    ScriptedPrompter prompts;
+    PrompterGuard guard(&prompts);
+    prompts.files.push_back(path);
+
+    const auto ended = [&] { return form.CloseUpdate->isVisibleTo(&form); };
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (ended())
+            loop.quit();
+    });
+    const double t0 = nowSeconds();
+    const double cpu0 = threadCpuSeconds();
+    const double proc0 = processCpuSeconds();
+    form.F3UpdateButtonClick();
+    check.start(5);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    if (!ended())
+        loop.exec();
+    // The check timer lags by up to its interval; the label is set when the wait ends.
+    run.seconds = nowSeconds() - t0;
+    run.threadCpu = threadCpuSeconds() - cpu0;
+    run.processCpu = processCpuSeconds() - proc0;
+    run.completed = form.ScanLabel->text() == kTransferCompleteText;
+    form.CloseUpdateClick();
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("DALMET_HOME", home.path().toLocal8Bit());
+    qputenv("DALMET_PROMPTS", "stderr");
+    QApplication app(argc, argv);
+
+    int lines = 2000;
+    int baud = 115200;
+    QList<int> delays{1, 10};
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--lines"))
+            lines = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--baud"))
+            baud = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--delays")) {
+            delays.clear();
+            for (const QString& d : args[i + 1].split(QLatin1Char(',')))
+                delays << d.toInt();
+        }
+    }
+
+    const QByteArray contents = hexFile(lines);
+    const QString path = home.filePath(QStringLiteral("bench.hex"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(contents);
+    }
+    const UpdateFile file = parseUpdateFile(contents);
+
+    std::printf("update of %d lines at %d baud\n", lines, baud);
+    std::printf("%-10s %10s %10s %8s %14s %12s %13s\n", "LineDelay", "total s", "floor s", "ratio",
+                "over/line ms", "thread CPU %", "process CPU %");
+    bool allOk = true;
+    for (int delay : delays) {
+        // The floor is measured right before each run, so both see the same machine load.
+        Floor floor;
+        if (!measureFloor(file, baud, &floor)) {
+            std::fprintf(stderr, "bsl_update: could not measure the reply round trips\n");
+            return 1;
+        }
+        const double floorSeconds = 0.2 + 2.0 + lines * (delay / 1000.0) + floor.lines + floor.end
+            + kReloadWaitTicks * kTickMs / 1000.0;
+        const Run run = runUpdate(path, delay, baud);
+        allOk = allOk && run.completed;
+        std::printf("%-10d %10.2f %10.2f %8.3f %14.3f %12.1f %13.1f%s\n", delay, run.seconds, floorSeconds,
+                    run.seconds / floorSeconds, 1000.0 * (run.seconds - floorSeconds) / lines,
+                    100.0 * run.threadCpu / run.seconds, 100.0 * run.processCpu / run.seconds,
+                    run.completed ? "" : "  (did not complete)");
+        std::printf("           (mean reply round trip of the protocol alone: %.2f ms)\n",
+                    1000.0 * floor.lines / lines);
+        std::fflush(stdout);
+    }
+    return allOk ? 0 : 1;
+}

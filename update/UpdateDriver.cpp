@@ -1,0 +1,172 @@
+#include "update/UpdateDriver.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
+#include "update/UpdateFile.h"
+
+#include <QFileInfo>
+
+namespace dalmet {
+
+UpdateDriver::UpdateDriver(const UpdateParts& parts, std::unique_ptr<UpdateWindow> window, QObject* parent)
+    : QObject(parent)
+    , parts_(parts)
+    , window_(std::move(window))
+    , sender_(*parts.scalePort, *parts.state, *parts.stateTimer, *parts.watchdogTimer, *this)
+{
+}
+
+UpdateDriver::~UpdateDriver() = default;
+
+void UpdateDriver::initUpdatePort()
+{
+    parts_.scalePort->setBaud(115200);
+    parts_.scalePort->setParity(PortParity::Odd);
+}
+
+bool UpdateDriver::shuttingDown() const { return parts_.shuttingDown && parts_.shuttingDown(); }
+
+void UpdateDriver::F3UpdateButtonClick()
+{
+    // One update at a time: while its panel is up, the panel's own buttons lead on.
+    if (window_->progressPanelVisible() || shuttingDown())
+        return;
+
+    window_->setBusyCursor(true);
+    parts_.pollTimer->stop();
+    window_->clearLog();
+
+    SerialPort& com = *parts_.comPort;
+    SerialPort& scale = *parts_.scalePort;
+    if (com.isOpen() && com.flushInBuffer())
+        com.close();
+
+    if (scale.portNumber() == 0) {
+        scale.setBaud(com.baud());
+        scale.setParity(com.parity());
+        scale.setDataBits(com.dataBits());
+        scale.setStopBits(com.stopBits());
+        scale.setPortNumber(com.portNumber());
+        if (!scale.isOpen())
+            scale.open();
+        parts_.state->ScaleTimerTrigger = scale.addTimerTrigger();
+    }
+
+    if (scale.isOpen()) {
+        window_->showWeightDashes();
+        window_->setFrontPanelEnabled(false);
+        // The dialog opens in the program folder, then on the last file chosen.
+        const QString start = UpdateFileName.isEmpty() ? programFolder() : UpdateFileName;
+        const QString chosen = prompter().openFile(kUpdateDialogTitle, kUpdateDialogFilter, start);
+        if (!chosen.isEmpty() && QFileInfo(chosen).isFile()) {
+            UpdateFileName = chosen;
+            startUpdate(chosen);
+            return;
+        }
+    }
+    CloseUpdateClick();
+}
+
+void UpdateDriver::startUpdate(const QString& fileName)
+{
+    window_->clearLog();
+    const UpdateFile file = readUpdateFile(fileName);
+    if (!file.ok()) {
+        // Refused before anything is sent; the user is back at the front panel
+        // and can fix the file and start again.
+        window_->setBusyCursor(false);
+        prompter().message(updateFileProblemText(file, fileName), QStringLiteral("KX480 Update"),
+                           PromptIcon::Warning);
+        CloseUpdateClick();
+        return;
+    }
+    sender_.load(file.lines);
+    shownName_ = QFileInfo(fileName).fileName();
+    look_.retryVisible = false;
+    look_.closeVisible = false;
+    window_->renderProgress(look_);
+    showUpdateProgress(0, sender_.lineCount());
+    sender_.start();
+}
+
+void UpdateDriver::showUpdateProgress(int value, int max)
+{
+    if (!window_->progressPanelVisible()) {
+        look_.text = transferStartText(shownName_);
+        look_.background = PanelColour::Red;
+        look_.textColour = PanelColour::Yellow;
+        look_.bold = true;
+        look_.barMax = max;
+        look_.barValue = 0;
+        window_->renderProgress(look_);
+        window_->showProgressPanel();
+    }
+    if (value < 0) {
+        look_.text = kTransferFailedText;
+        look_.background = PanelColour::Navy;
+        look_.textColour = PanelColour::White;
+        look_.bold = false;
+        look_.closeVisible = true;
+        look_.retryVisible = true;
+        window_->renderProgress(look_);
+        window_->setBusyCursor(false);
+    } else if (value > max) {
+        window_->setReloadNoticeVisible(true);
+        parts_.waiter->waitTicks(kReloadWaitTicks);
+        look_.text = kTransferCompleteText;
+        look_.background = PanelColour::Navy;
+        look_.textColour = PanelColour::White;
+        look_.bold = false;
+        look_.closeVisible = true;
+        look_.retryVisible = false;
+        window_->renderProgress(look_);
+        window_->setReloadNoticeVisible(false);
+        window_->setBusyCursor(false);
+        if (markerExists(QStringLiteral("keep.going")) && !shuttingDown())
+            parts_.retryTimer->start();
+    } else {
+        // The range follows the file, also when a retry finds it changed.
+        look_.barMax = max;
+        look_.barValue = qMin(value, max);
+        if (value % 20 == 0)
+            swapLabelColours(look_);
+        look_.text = transferProgressText(shownName_, look_.barValue, look_.barMax);
+        window_->renderProgress(look_);
+    }
+}
+
+void UpdateDriver::showReloadNotice() { window_->setReloadNoticeVisible(true); }
+
+void UpdateDriver::logUpdateLine(const QString& text)
+{
+    UpdateLogContext ctx;
+    ctx.logging = parts_.state->UpdateLogging;
+    ctx.panelVisible = window_->progressPanelVisible();
+    ctx.viewLog = [] { return markerExists(QStringLiteral("view.log")); };
+    dalmet::logUpdateLine(*window_, ctx, text);
+}
+
+void UpdateDriver::CloseUpdateClick()
+{
+    parts_.retryTimer->stop();
+    // Nothing of the exchange may outlive the panel.
+    sender_.stop();
+    window_->hideProgressPanel();
+    window_->hideLog();
+    window_->openLink();
+    window_->setFrontPanelEnabled(true);
+    parts_.pollTimer->start();
+    window_->setBusyCursor(false);
+}
+
+void UpdateDriver::RetryUpdateClick() { startUpdate(UpdateFileName); }
+
+void UpdateDriver::RetryTimerTimer()
+{
+    parts_.retryTimer->stop();
+    if (shuttingDown())
+        return;
+    startUpdate(UpdateFileName);
+}
+
+} // namespace dalmet
