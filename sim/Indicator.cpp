@@ -197,7 +197,7 @@ double Indicator::shownKg() const
 QByteArray Indicator::displayText() const
 {
     if (menu_)
-        return QByteArray(" MENU  ").right(7);
+        return QByteArray("MENU").rightJustified(7, ' ');
     const double v = toUnit(shownKg(), unit_);
     const int decimals = decimalsOf(unit_);
     double rounded = std::round(v * std::pow(10, decimals)) / std::pow(10, decimals);
