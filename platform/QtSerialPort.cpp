@@ -1,7 +1,15 @@
 #include "platform/QtSerialPort.h"
 
+#include <QFileInfo>
+
 
 namespace dalmet {
+
+bool isPseudoTerminal(const QString& devicePath)
+{
+    const QString real = QFileInfo(devicePath).canonicalFilePath();
+    return (real.isEmpty() ? devicePath : real).startsWith(QLatin1String("/dev/pts/"));
+}
 
 QString defaultDeviceForPort(int portNumber)
 {
@@ -42,11 +50,15 @@ bool QtSerialPort::openDevice(QString* error)
         *error = port_.errorString();
         return false;
     }
-    const bool ok = port_.setBaudRate(baud())
-        && port_.setDataBits(QSerialPort::Data8)
-        && port_.setParity(parity() == PortParity::Even ? QSerialPort::EvenParity
-                               : parity() == PortParity::Odd ? QSerialPort::OddParity
-                                                              : QSerialPort::NoParity)
+    const QSerialPort::Parity wanted = parity() == PortParity::Even ? QSerialPort::EvenParity
+        : parity() == PortParity::Odd                                 ? QSerialPort::OddParity
+                                                                      : QSerialPort::NoParity;
+    // A pseudo-terminal (the simulated indicator) has no line and refuses a
+    // parity setting; there parity means nothing, so it is left as it is.
+    const bool parityOk = port_.setParity(wanted) || isPseudoTerminal(path);
+    if (parityOk)
+        port_.clearError();
+    const bool ok = parityOk && port_.setBaudRate(baud()) && port_.setDataBits(QSerialPort::Data8)
         && port_.setStopBits(stopBits() == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
         && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {

@@ -34,6 +34,9 @@ private:
     DeviceResolver resolver_;
 };
 
+// Whether a device path is a pseudo-terminal (also through a symbolic link).
+bool isPseudoTerminal(const QString& devicePath);
+
 // Default mapping of a port number to a device when Port.Ini names none.
 QString defaultDeviceForPort(int portNumber);
 

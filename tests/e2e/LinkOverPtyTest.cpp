@@ -1,0 +1,160 @@
+// The main window against the simulated KX480 over a real pseudo-terminal:
+// the bytes cross a real tty, both ways, with the real serial port class.
+#include "link/IndicatorLink.h"
+#include "platform/Prompter.h"
+#include "sim/PtyDriver.h"
+#include "ui/AnnunciatorArrow.h"
+#include "ui/ComPorts.h"
+#include "ui/Forms.h"
+#include "ui/KeyArea.h"
+#include "ui/Main.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace dalmet;
+
+constexpr int kDeadlineMs = 10000; // generous: the machine may be busy
+
+class LinkOverPty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim.indicator().setWeightKg(12.5);
+        sim.indicator().setUnit(kx480::Unit::Lb);
+        sim.setFrameRate(20);
+        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+
+        MainFormOptions o;
+        o.semaphoreName = QStringLiteral("dalmet-e2e-test");
+        form = std::make_unique<TMainForm>(o);
+        MainForm = form.get();
+        ComForm = new TComForm(form.get());
+        ComForm->ComNo->setText(QStringLiteral("1"));
+        ComForm->BaudRate->setCurrentIndex(6); // 115200
+        ComForm->Device->setEditText(sim.devicePath());
+        form->showPortDialog = [this] { ++dialogs; };
+        // The first PollTimer tick opens the link, as at start-up.
+        form->PollTimer->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; },
+                                    kDeadlineMs));
+        ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString() << " "
+                                           << ComForm->deviceForPort(1).toStdString();
+        ASSERT_EQ(dialogs, 0);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ComForm = nullptr;
+        MainForm = nullptr;
+    }
+    QString weight() const { return form->Weight->text(); }
+    QString expectedWeight() { return QString::fromLatin1(sim.indicator().displayText()); }
+
+    ScriptedPrompter prompts;
+    PrompterGuard guard{&prompts};
+    kx480::PtyDriver sim;
+    std::unique_ptr<TMainForm> form;
+    int dialogs = 0;
+};
+
+TEST_F(LinkOverPty, LiveWeightReachesTheDisplay)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs)) << weight().toStdString();
+    EXPECT_TRUE(form->ConnectedLabel->text().startsWith("Connected!  "));
+    sim.indicator().setWeightKg(3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "   6.61"; }, kDeadlineMs)) << weight().toStdString();
+}
+
+TEST_F(LinkOverPty, PressedKeyReachesTheIndicatorAfterTheNextFrame)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs));
+    int framesAtArrival = -1;
+    QObject::connect(&sim, &kx480::PtyDriver::received, [&](const QByteArray& b) {
+        if (b.contains('U'))
+            framesAtArrival = sim.indicator().counters().frames;
+    });
+    const int framesAtClick = sim.indicator().counters().frames;
+    QTest::mouseClick(form->UnitsButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesAtArrival >= 0; }, kDeadlineMs));
+    EXPECT_GT(framesAtArrival, framesAtClick) << "a command waits for a frame";
+    EXPECT_EQ(sim.indicator().counters().keys, "U");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "  12.50"; }, kDeadlineMs)) << weight().toStdString();
+    EXPECT_TRUE(form->kgUnitsArrow->isVisibleTo(form.get()));
+}
+
+TEST_F(LinkOverPty, TypedTareReachesTheIndicator)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs));
+    for (int key : {Qt::Key_7, Qt::Key_Period, Qt::Key_5, Qt::Key_Return})
+        QTest::keyClick(form.get(), Qt::Key(key));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "  20.06"; }, kDeadlineMs)) << weight().toStdString();
+    EXPECT_TRUE(form->NetArrow->isVisibleTo(form.get()));
+}
+
+TEST_F(LinkOverPty, DemandModeAsksForEachFrame)
+{
+    sim.indicator().setStreamMode(kx480::StreamMode::Demand);
+    ComForm->Mode->setCurrentIndex(1);
+    form->WeightDblClick();
+    ASSERT_TRUE(form->state.Connected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.indicator().counters().requests >= 5; }, kDeadlineMs));
+    EXPECT_EQ(weight(), "  27.56");
+}
+
+// Faults on the line: the display still ends up showing the indicator.
+struct FaultCase {
+    const char* name;
+    kx480::Faults faults;
+};
+class LinkFaults : public LinkOverPty, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(LinkFaults, DisplayStillFollowsTheIndicator)
+{
+    sim.indicator().faults() = GetParam().faults;
+    sim.indicator().setWeightKg(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "   4.41"; }, kDeadlineMs)) << weight().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, LinkFaults,
+                         ::testing::Values(FaultCase{"Split", {false, false, true, false, 0}},
+                                           FaultCase{"Garbage", {false, true, false, false, 0}},
+                                           FaultCase{"Burst", {false, false, false, false, 60}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkOverPty, SilenceAndShortFramesBlankTheDisplay)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs));
+    sim.indicator().faults().shortFrames = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "------"; }, kDeadlineMs));
+    sim.indicator().faults().shortFrames = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.indicator().counters().pokes > 0; }, kDeadlineMs))
+        << "\"?\" reaches the indicator";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs));
+}
+
+TEST_F(LinkOverPty, VanishedDeviceIsSurvivedAndF2Reconnects)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs));
+    sim.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ConnectedLabel->text() == "Not Connected."; }, kDeadlineMs));
+    EXPECT_EQ(weight(), "------");
+    EXPECT_FALSE(form->ComPort->isOpen());
+    QTest::qWait(300); // the window keeps running
+    EXPECT_FALSE(form->state.Connected);
+
+    ASSERT_TRUE(sim.start());
+    sim.indicator().setWeightKg(1);
+    ComForm->Device->setEditText(sim.devicePath()); // the device is back
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(form->state.Connected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "   2.20"; }, kDeadlineMs)) << weight().toStdString();
+}
+
+} // namespace
