@@ -66,6 +66,9 @@ int main(int argc, char** argv)
     try {
         TMainForm* main = createForms();
         main->show();
+        // Without a window manager (kiosk set-ups) nothing activates the window,
+        // and the link starts on its first activation.
+        main->activateWindow();
         app.exec();
     } catch (const std::exception& e) {
         dalmet::prompter().message(QString::fromLocal8Bit(e.what()), QStringLiteral("Dalmet"),
