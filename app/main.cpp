@@ -8,6 +8,9 @@
 #include "ui/Main.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -41,6 +44,18 @@ private:
     bool dying_ = false;
 };
 
+// Peak resident memory of this process in kB (VmHWM).
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +84,15 @@ int main(int argc, char** argv)
         // Without a window manager (kiosk set-ups) nothing activates the window,
         // and the link starts on its first activation.
         main->activateWindow();
+        if (qEnvironmentVariableIsSet("DALMET_BENCH_STARTUP")) {
+            // For the start-up benchmark: report once the window has been shown
+            // and painted, then leave.
+            QTimer::singleShot(0, main, [] {
+                std::printf("shown peak_rss_kb=%ld\n", peakRssKb());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
         app.exec();
     } catch (const std::exception& e) {
         dalmet::prompter().message(QString::fromLocal8Bit(e.what()), QStringLiteral("Dalmet"),

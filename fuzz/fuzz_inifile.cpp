@@ -1,0 +1,32 @@
+// Fuzzes the INI reader/writer: any bytes must load, read, write and
+// serialise without crashing, and untouched bytes must survive a round trip.
+#include "platform/IniFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    dalmet::IniFile ini;
+    ini.loadFromBytes(bytes);
+    if (ini.toBytes() != bytes)
+        std::abort(); // loading alone must keep every byte
+    for (const QString& section : ini.sections()) {
+        for (const QString& key : ini.sectionKeys(section)) {
+            ini.readString(section, key, QString());
+            ini.readInteger(section, key, 0);
+        }
+        ini.sectionValues(section);
+    }
+    ini.writeString(QStringLiteral("Scale Port"), QStringLiteral("Port"), QStringLiteral("1"));
+    ini.writeInteger(QStringLiteral("New Section"), QStringLiteral("Key"), 5);
+    if (ini.readInteger(QStringLiteral("scale port"), QStringLiteral("port"), 0) != 1)
+        std::abort();
+    dalmet::IniFile again;
+    again.loadFromBytes(ini.toBytes());
+    if (again.readInteger(QStringLiteral("New Section"), QStringLiteral("Key"), 0) != 5)
+        std::abort();
+    return 0;
+}
