@@ -4,7 +4,7 @@
 // simulator to its text in `Weight` (p50, p99, max), the CPU time of Dalmet's
 // thread, and the memory before and after the run.
 //
-//   link_latency [--seconds N] [--rate FRAMES_PER_S]     (default 30 s, 20/s)
+//   bench_link_latency [--seconds N] [--rate FRAMES_PER_S]     (default 30 s, 20/s)
 #include "sim/PtyDriver.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -71,7 +72,12 @@ protected:
         sim.setFrameRate(rate);
         sim.indicator().setUnit(kx480::Unit::Kg);
         int seq = 0;
+        QRandomGenerator jitter(20);
         sim.beforeFrame = [&] {
+            // A real indicator's clock is not locked to the PC's: each frame
+            // leaves at a random point of its first half-period, so the
+            // figures cover every phase against Dalmet's 100 ms poll tick.
+            QThread::usleep(jitter.bounded(25000));
             seq = seq % 99999 + 1;
             sim.indicator().setWeightKg(seq / 100.0);
         };
@@ -82,7 +88,7 @@ protected:
             ++framesSent;
         };
         if (!sim.start()) {
-            std::fprintf(stderr, "link_latency: no pseudo-terminal: %s\n", qPrintable(sim.errorString()));
+            std::fprintf(stderr, "bench_link_latency: no pseudo-terminal: %s\n", qPrintable(sim.errorString()));
             ready = true;
             return;
         }
@@ -167,7 +173,7 @@ int main(int argc, char** argv)
     // Two seconds to connect and settle, then the measured run.
     QTimer::singleShot(2000, [&] {
         if (!form.state.Connected) {
-            std::fprintf(stderr, "link_latency: the link did not open\n");
+            std::fprintf(stderr, "bench_link_latency: the link did not open\n");
             QCoreApplication::exit(1);
             return;
         }
@@ -190,7 +196,7 @@ int main(int argc, char** argv)
     if (rc != 0)
         return rc;
 
-    std::printf("link_latency: %d s at %.0f frames/s, 115200 baud, pseudo-terminal\n", seconds, rate);
+    std::printf("bench_link_latency: %d s at %.0f frames/s, 115200 baud, pseudo-terminal\n", seconds, rate);
     std::printf("  frames sent %d, shown %zu\n", framesSent - sentStart, latenciesMs.size());
     std::printf("  EOT to Weight: p50 %.1f ms, p99 %.1f ms, max %.1f ms (goal p99 <= 110 ms)\n",
                 percentile(latenciesMs, 50), percentile(latenciesMs, 99), percentile(latenciesMs, 100));
