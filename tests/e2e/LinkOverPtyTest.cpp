@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +32,7 @@ protected:
         ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
 
         MainFormOptions o;
-        o.semaphoreName = QStringLiteral("dalmet-e2e-test");
+        o.semaphoreName = QStringLiteral("dalmet-e2e-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         form = std::make_unique<TMainForm>(o);
         MainForm = form.get();
         ComForm = new TComForm(form.get());

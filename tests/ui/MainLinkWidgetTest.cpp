@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +35,7 @@ protected:
         MainFormOptions o;
         o.comPort = port;
         o.waiter = &waiter;
-        o.semaphoreName = QStringLiteral("dalmet-widget-test");
+        o.semaphoreName = QStringLiteral("dalmet-widget-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         form = std::make_unique<TMainForm>(o);
         MainForm = form.get();
         ComForm = new TComForm(form.get());
