@@ -1,5 +1,7 @@
 #include "platform/QtSerialPort.h"
 
+#include <poll.h>
+
 #include <QFileInfo>
 
 
@@ -40,6 +42,7 @@ int QtSerialPort::outBuffUsed() const { return int(port_.bytesToWrite()); }
 
 bool QtSerialPort::openDevice(QString* error)
 {
+    failedReads_ = 0;
     const QString path = devicePath();
     if (path.isEmpty()) {
         *error = QStringLiteral("No port selected");
@@ -97,7 +100,10 @@ bool QtSerialPort::flushDeviceOutput()
 
 void QtSerialPort::onReadyRead()
 {
-    receive(port_.readAll());
+    const QByteArray bytes = port_.readAll();
+    if (!bytes.isEmpty())
+        failedReads_ = 0;
+    receive(bytes);
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError e)
@@ -111,7 +117,27 @@ void QtSerialPort::onError(QSerialPort::SerialPortError e)
         const QString msg = port_.errorString();
         port_.clearError();
         deviceFailed(msg);
+        return;
     }
+    // A read that returns nothing although the line said it was readable: a
+    // hung-up tty (pty peer gone) reads end-of-file this way, with a stale
+    // errno, and would wake us again at once. Give the line up when it has
+    // hung up, or when such reads keep coming without a byte in between.
+    if (e == QSerialPort::ReadError) {
+        const QString msg = port_.errorString();
+        port_.clearError();
+        if (lineHungUp() || ++failedReads_ >= kMaxFailedReads)
+            deviceFailed(msg.isEmpty() ? QStringLiteral("the line hung up") : msg);
+    }
+}
+
+bool QtSerialPort::lineHungUp() const
+{
+    const int fd = int(port_.handle());
+    if (fd < 0)
+        return true;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 } // namespace dalmet

@@ -29,8 +29,11 @@ protected:
 private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError e);
+    bool lineHungUp() const;
 
+    static constexpr int kMaxFailedReads = 20;
     QSerialPort port_;
+    int failedReads_ = 0;
     DeviceResolver resolver_;
 };
 

@@ -10,6 +10,9 @@
 #include "ui/Main.h"
 
 #include <QComboBox>
+#include <QProcess>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -21,6 +24,16 @@ namespace {
 using namespace dalmet;
 
 constexpr int kDeadlineMs = 10000; // generous: the machine may be busy
+
+// Whether this process has a descriptor open on the device.
+bool holdsDevice(const QString& path)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().startsWith(path))
+            return true;
+    return false;
+}
 
 class LinkOverPty : public ::testing::Test {
 protected:
@@ -142,10 +155,14 @@ TEST_F(LinkOverPty, SilenceAndShortFramesBlankTheDisplay)
 TEST_F(LinkOverPty, VanishedDeviceIsSurvivedAndF2Reconnects)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs));
+    const QString oldDevice = sim.devicePath();
     sim.stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->ConnectedLabel->text() == "Not Connected."; }, kDeadlineMs));
     EXPECT_EQ(weight(), "------");
     EXPECT_FALSE(form->ComPort->isOpen());
+    // The dead line is really let go: a descriptor left open on a hung-up tty
+    // keeps waking the program, which then spins.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !holdsDevice(oldDevice); }, kDeadlineMs));
     QTest::qWait(300); // the window keeps running
     EXPECT_FALSE(form->state.Connected);
 
@@ -156,6 +173,40 @@ TEST_F(LinkOverPty, VanishedDeviceIsSurvivedAndF2Reconnects)
     EXPECT_EQ(dialogs, 1);
     ASSERT_TRUE(form->state.Connected);
     EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "   2.20"; }, kDeadlineMs)) << weight().toStdString();
+}
+
+// The simulator as its own program, killed while Dalmet reads from it.
+TEST(LinkToSimulatorProgram, KilledSimulatorIsLetGo)
+{
+    ScriptedPrompter prompts;
+    PrompterGuard guard(&prompts);
+    QProcess sim;
+    sim.start(QStringLiteral(DALMET_BINARY_DIR "/kx480sim"), {QStringLiteral("--rate"), QStringLiteral("20"),
+                                                             QStringLiteral("--quiet")});
+    ASSERT_TRUE(sim.waitForStarted(kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.canReadLine(); }, kDeadlineMs));
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+    MainFormOptions o;
+    o.semaphoreName = QStringLiteral("dalmet-e2e-kill-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    auto form = std::make_unique<TMainForm>(o);
+    MainForm = form.get();
+    ComForm = new TComForm(form.get());
+    ComForm->ComNo->setText(QStringLiteral("1"));
+    ComForm->Device->setEditText(device);
+    form->showPortDialog = [] {};
+    form->PollTimer->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  27.56"; }, kDeadlineMs))
+        << form->Weight->text().toStdString();
+
+    sim.kill();
+    sim.waitForFinished(kDeadlineMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->ConnectedLabel->text() == "Not Connected."; }, kDeadlineMs));
+    EXPECT_EQ(form->Weight->text(), "------");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !holdsDevice(device); }, kDeadlineMs));
+    form.reset();
+    ComForm = nullptr;
+    MainForm = nullptr;
 }
 
 } // namespace
