@@ -177,6 +177,11 @@ void TMainForm::buildKeys()
     kgUnitsArrow = arrow("kgUnitsArrow", 3);
     ozUnitsArrow = arrow("ozUnitsArrow", 4);
 
+    // A submitted tare stays on the display greyed until the next frame.
+    QPalette tarePalette = TareWt->palette();
+    tarePalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0xa8, 0xa8, 0xa8));
+    TareWt->setPalette(tarePalette);
+
     linkHost_ = new MainLinkHost(this);
     LinkParts parts;
     parts.state = &state;
