@@ -10,6 +10,11 @@
 #include "ui/IndicatorFace.h"
 #include "ui/KeyArea.h"
 #include "ui/Main.h"
+#include "ui/Params.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +166,42 @@ TEST_F(MainLinkWidget, VanishedDeviceShowsNotConnected)
     EXPECT_EQ(form->Weight->text(), "------");
     QTest::keyClick(form.get(), Qt::Key_F2);
     EXPECT_TRUE(form->state.Connected);
+}
+
+TEST_F(MainLinkWidget, EnterAndEscapeCloseAFinishedUpdate)
+{
+    auto* close = new QPushButton(QStringLiteral("Close"), form->Progress_Panel);
+    close->setObjectName(QStringLiteral("CloseUpdate"));
+    int closed = 0;
+    QObject::connect(close, &QPushButton::clicked, [&] { ++closed; });
+    form->Progress_Panel->show();
+    form->show();
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(port->written(), "") << "no BEL while the update panel is up";
+    close->hide();
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(closed, 2);
+    form->hide();
+}
+
+TEST_F(MainLinkWidget, ParameterTimerShowsTheEditorClock)
+{
+    TParameterForm editor(form.get());
+    ParameterForm = &editor;
+    editor.TimeTicker = new QLineEdit(&editor);
+    editor.TimeEdit = new QComboBox(&editor);
+    editor.TimeEdit->addItems({QStringLiteral("24 hour"), QStringLiteral("12hr AM/PM")});
+    editor.TimeEdit->setCurrentIndex(1);
+    form->ParameterTimerTimer();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d [AP]M$")).match(editor.TimeTicker->text()).hasMatch())
+        << editor.TimeTicker->text().toStdString();
+    editor.TimeEdit->setCurrentIndex(0);
+    form->ParameterTimerTimer();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(editor.TimeTicker->text()).hasMatch());
+    EXPECT_TRUE(form->ParameterTimer->enabled());
+    ParameterForm = nullptr;
 }
 
 } // namespace
