@@ -32,14 +32,15 @@ QString statusLine(PtyDriver& d)
 {
     Indicator& ind = d.indicator();
     const auto& c = ind.counters();
-    return QStringLiteral("display \"%1\" %2 rate %3/s frames %4 requests %5 pokes %6 keys \"%7\"")
+    return QStringLiteral("display \"%1\" %2 rate %3/s baud %8 frames %4 requests %5 pokes %6 keys \"%7\"")
         .arg(QString::fromLatin1(ind.displayFrame()))
         .arg(ind.streamMode() == StreamMode::Demand ? QStringLiteral("DEMAND") : QStringLiteral("CONTINUOUS"))
         .arg(d.frameRate())
         .arg(c.frames)
         .arg(c.requests)
         .arg(c.pokes)
-        .arg(QString::fromLatin1(c.keys.right(20)).replace(QChar(0x07), QStringLiteral("<BEL>")));
+        .arg(QString::fromLatin1(c.keys.right(20)).replace(QChar(0x07), QStringLiteral("<BEL>")))
+        .arg(d.baud());
 }
 
 QString applyCommand(PtyDriver& d, const QString& line)
