@@ -26,11 +26,6 @@ QByteArray foldCase(QByteArray s)
     return s;
 }
 
-bool sameName(const QByteArray& a, const QByteArray& b)
-{
-    return foldCase(a.trimmed()) == foldCase(b.trimmed());
-}
-
 bool parseDecimal(const QString& text, int* out)
 {
     const QString t = text.trimmed();
@@ -145,6 +140,7 @@ void IniFile::loadFromBytes(const QByteArray& bytes)
             ++i;
         Line line;
         line.text = bytes.mid(start, i - start);
+        classify(line);
         if (i < n) {
             if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
                 line.ending = "\r\n";
@@ -167,6 +163,25 @@ QByteArray IniFile::toBytes() const
         out += l.ending;
     }
     return out;
+}
+
+IniFile::Line IniFile::makeLine(const QByteArray& text, const QByteArray& ending)
+{
+    Line line{text, ending, Line::Kind::Other, {}};
+    classify(line);
+    return line;
+}
+
+void IniFile::classify(Line& line)
+{
+    QByteArray name;
+    if (parseSection(line.text, &name))
+        line.kind = Line::Kind::Section;
+    else if (parseKey(line.text, &name, nullptr))
+        line.kind = Line::Kind::Key;
+    else
+        line.kind = Line::Kind::Other;
+    line.name = line.kind == Line::Kind::Other ? QByteArray() : foldCase(name.trimmed());
 }
 
 bool IniFile::parseSection(const QByteArray& line, QByteArray* name)
@@ -197,31 +212,31 @@ bool IniFile::parseKey(const QByteArray& line, QByteArray* key, QByteArray* valu
 
 int IniFile::findSection(const QString& section) const
 {
-    const QByteArray wanted = latin1(section);
-    QByteArray name;
+    const QByteArray wanted = foldCase(latin1(section).trimmed());
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (parseSection(lines_[i].text, &name) && sameName(name, wanted))
+        if (lines_[i].kind == Line::Kind::Section && lines_[i].name == wanted)
             return int(i);
     return -1;
 }
 
 int IniFile::sectionEnd(int sectionLine) const
 {
-    QByteArray name;
     size_t i = size_t(sectionLine) + 1;
-    while (i < lines_.size() && !parseSection(lines_[i].text, &name))
+    while (i < lines_.size() && lines_[i].kind != Line::Kind::Section)
         ++i;
     return int(i);
 }
 
 int IniFile::findKey(int sectionLine, const QString& key) const
 {
-    const QByteArray wanted = latin1(key);
-    const int end = sectionEnd(sectionLine);
-    QByteArray k;
-    for (int i = sectionLine + 1; i < end; ++i)
-        if (parseKey(lines_[size_t(i)].text, &k, nullptr) && sameName(k, wanted))
-            return i;
+    const QByteArray wanted = foldCase(latin1(key).trimmed());
+    for (size_t i = size_t(sectionLine) + 1; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Line::Kind::Section)
+            break;
+        if (line.kind == Line::Kind::Key && line.name == wanted)
+            return int(i);
+    }
     return -1;
 }
 
@@ -260,15 +275,16 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         // A last line without its end gets one before anything is appended.
         if (!lines_.empty() && lines_.back().ending.isEmpty())
             lines_.back().ending = "\r\n";
-        lines_.push_back({'[' + latin1(section) + ']', "\r\n"});
-        lines_.push_back({newLine, "\r\n"});
+        lines_.push_back(makeLine('[' + latin1(section) + ']', "\r\n"));
+        lines_.push_back(makeLine(newLine, "\r\n"));
         return;
     }
     const int k = findKey(s, key);
     if (k >= 0) {
         // Keep the key's own spelling; only the value changes.
-        QByteArray& text = lines_[size_t(k)].text;
-        text = text.left(text.indexOf('=') + 1) + latin1(value);
+        Line& line = lines_[size_t(k)];
+        line.text = line.text.left(line.text.indexOf('=') + 1) + latin1(value);
+        classify(line);
         return;
     }
     // Append after the last non-blank line of the section.
@@ -277,7 +293,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         --insertAt;
     if (lines_[size_t(insertAt - 1)].ending.isEmpty())
         lines_[size_t(insertAt - 1)].ending = "\r\n";
-    lines_.insert(lines_.begin() + insertAt, Line{newLine, "\r\n"});
+    lines_.insert(lines_.begin() + insertAt, makeLine(newLine, "\r\n"));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)

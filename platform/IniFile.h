@@ -61,7 +61,13 @@ private:
     struct Line {
         QByteArray text;   // without its line end
         QByteArray ending; // "\r\n", "\n", "\r" or empty for a last line without one
+        // What the line is, worked out once when the line is set, so that
+        // lookups in large files do not parse every line again.
+        enum class Kind { Other, Section, Key } kind = Kind::Other;
+        QByteArray name; // section or key name, trimmed, ASCII letters folded
     };
+    static Line makeLine(const QByteArray& text, const QByteArray& ending);
+    static void classify(Line& line);
     int findSection(const QString& section) const;         // index of the section line, -1 if none
     int sectionEnd(int sectionLine) const;                   // index after the last line of the section
     int findKey(int sectionLine, const QString& key) const; // index of the key line, -1 if none

@@ -1,14 +1,28 @@
 #pragma once
-// The parameter editor, shown modally from the main window.
+// The parameter editor, shown modally from the main window. The window holds
+// the edited parameter set in its controls; the file commands and the
+// change tracking live in dalmet::ParameterEditorSession.
+#include "params/EditorSession.h"
+#include "params/ParameterSet.h"
+
 #include <QDialog>
+#include <memory>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
 
-class TParameterForm : public QDialog {
+class TParameterForm : public QDialog, public dalmet::ParameterEditorView {
     Q_OBJECT
 public:
     explicit TParameterForm(QWidget* parent = nullptr);
+    ~TParameterForm() override;
 
     // The current parameter file; "0" means there is none.
     QString FileName = QStringLiteral("0");
@@ -17,7 +31,131 @@ public:
     // The fieldbus debug monitor runs (cleared when the editor closes).
     bool DebugMonitorRunning = false;
 
-    // Controls the main window's ParameterTimer writes into (nullptr until built).
-    QLineEdit* TimeTicker = nullptr; // read-only clock
+    // Controls the main window's ParameterTimer writes into.
+    QLineEdit* TimeTicker = nullptr; // read-only clock over the Time list
     QComboBox* TimeEdit = nullptr;   // 0 "24 hour", 1 "12hr AM/PM"
+
+    dalmet::ParameterEditorSession& session() { return *session_; }
+
+    // Window events and the button bar.
+    void FormShow();
+    void FileNewClick();
+    void FileOpenClick();
+    void FileSaveClick();
+    void FileSaveAsClick();
+    void FileUploadClick();
+    void FileDownloadClick();
+    void ScreenCloseClick();
+    // The close request (Exit, close box, Escape): true when the window may close.
+    bool FormCloseQuery();
+
+    // Change handlers.
+    void ParameterChanged();
+    void TimeEditChange();
+    void RadioLBClick();
+    void PrimaryUnitsChange();
+    void PrintModeChange();
+    // Refreshes the clock in the format the Time list chooses.
+    void showTime();
+
+    // Configuration page.
+    QLineEdit* DateEdit = nullptr;
+    QComboBox* DisplayRate = nullptr;
+    QComboBox* ZeroRange = nullptr;
+    QComboBox* SleepMode = nullptr;
+    QComboBox* BackLight = nullptr;
+    QComboBox* TimeInSeconds = nullptr;
+    QComboBox* OperatingMode = nullptr;
+    QCheckBox* RadioLB = nullptr;
+    QCheckBox* RadioOZ = nullptr;
+    QCheckBox* RadioLBOZ = nullptr;
+    QCheckBox* RadioKG = nullptr;
+    QCheckBox* RadioGM = nullptr;
+    QCheckBox* RadioCustom = nullptr;
+    QGroupBox* CustomGroup = nullptr;
+    QLineEdit* CustomName = nullptr;
+    QLineEdit* CustomFactor = nullptr;
+    QComboBox* CustomResolution = nullptr;
+    QComboBox* Interface1 = nullptr;
+    QComboBox* PrintMode1 = nullptr;
+    QComboBox* Com1Baud = nullptr;
+    QComboBox* Com1DataBits = nullptr;
+    QComboBox* Com1Parity = nullptr;
+    QComboBox* Com1StopBits = nullptr;
+    QComboBox* Interface2 = nullptr;
+    QComboBox* PrintMode2 = nullptr;
+    QComboBox* Com2Baud = nullptr;
+    QComboBox* Com2DataBits = nullptr;
+    QComboBox* Com2Parity = nullptr;
+    QComboBox* Com2StopBits = nullptr;
+
+    // Calibration page.
+    QLineEdit* ScaleCapacity = nullptr;
+    QComboBox* PrimaryUnits = nullptr;
+    QComboBox* AZTracking = nullptr;
+    QComboBox* MotionBand = nullptr;
+    QComboBox* DivisionSize = nullptr;
+    QComboBox* Filter = nullptr;
+    QComboBox* AutoTareMode = nullptr;
+
+    // FieldBus / 4-20mA page.
+    QLineEdit* NEBusID = nullptr;
+    QComboBox* NEBusBaud = nullptr;
+    QComboBox* NEBusType = nullptr;
+    QComboBox* NEBusEndian = nullptr;
+    QRadioButton* NEFieldBus = nullptr;
+    QRadioButton* NEEthernet = nullptr;
+    QComboBox* _4to20_Enabled = nullptr;
+    QLineEdit* _4to20_Low = nullptr;
+    QLineEdit* _4to20_High = nullptr;
+    QComboBox* _4to20_Mode = nullptr;
+    QLineEdit* Setpoint1 = nullptr;
+    QLineEdit* Setpoint2 = nullptr;
+    QPushButton* DebugAnyBus = nullptr;
+    QLineEdit* DebugList = nullptr;
+
+    // Pages that show the custom outputs and the ticket until their designers exist.
+    QPlainTextEdit* CustomOutputView = nullptr;
+    QPlainTextEdit* TicketView = nullptr;
+
+    QTabWidget* Pages = nullptr;
+    QLabel* ErrorPanel = nullptr;
+    QPushButton* FileNew = nullptr;
+    QPushButton* FileOpen = nullptr;
+    QPushButton* FileSave = nullptr;
+    QPushButton* FileSaveAs = nullptr;
+    QPushButton* FileUpload = nullptr;
+    QPushButton* FileDownload = nullptr;
+    QPushButton* ScreenClose = nullptr;
+
+    // ParameterEditorView (public for tests and the transfer dialog).
+    dalmet::ParameterSet currentValues() const override;
+    void showValues(const dalmet::ParameterSet& values) override;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void setTitle(const QString& title) override;
+    void setBusy(bool busy) override;
+    void showLoadFailure(const QString& text) override;
+
+    QWidget* buildConfigurationPage();
+    QWidget* buildCalibrationPage();
+    QWidget* buildFieldBusPage();
+    QWidget* buildCustomOutputPage();
+    QWidget* buildTicketPage();
+    QWidget* buildButtonBar();
+    void connectChangeHandlers();
+    void fillPrintModeLists();
+    void fillDivisionList(int primaryUnit);
+    void showKeptPages(const dalmet::ParameterSet& values);
+    void placeTimeTicker();
+
+    dalmet::ParameterSet shown_; // values of the pages that have no controls yet
+    std::unique_ptr<dalmet::ParameterEditorSession> session_;
 };

@@ -1,0 +1,365 @@
+// The parameter editor window under the offscreen platform: F4, the file
+// commands with scripted prompts, and the rules between its controls.
+#include "params/ParameterFile.h"
+#include "params/ParameterLists.h"
+#include "platform/FakeSerialPort.h"
+#include "platform/IniFile.h"
+#include "platform/Prompter.h"
+#include "platform/Waiter.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/Params.h"
+#include "ui/VersionLists.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QTimer>
+#include "support/ParameterSetPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace dalmet;
+
+namespace {
+
+void pressKey(QWidget* w, int key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        pressKey(w, c.toUpper().unicode(), QString(c));
+}
+
+class ParamsFormTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ScriptedPrompter prompts;
+    PrompterGuard guard{&prompts};
+    TParameterForm form;
+
+    QString path(const char* name = "line1.dat") const { return dir.filePath(QLatin1String(name)); }
+
+    // Opens the editor modally as F4 does, runs `whileOpen` inside it and
+    // closes it with Exit unless whileOpen closed it already.
+    void runModal(const std::function<void()>& whileOpen)
+    {
+        form.ReloadRequest = true;
+        QTimer::singleShot(0, &form, [&] {
+            whileOpen();
+            if (form.isVisible())
+                form.ScreenCloseClick();
+            if (form.isVisible())
+                form.done(QDialog::Rejected); // never leave the test waiting
+        });
+        form.exec();
+    }
+    void showWith(const QString& file)
+    {
+        form.FileName = file;
+        form.ReloadRequest = true;
+        form.FormShow();
+    }
+};
+
+TEST_F(ParamsFormTest, F4WithoutFileShowsFactoryDefaultsAndClosesQuietly)
+{
+    TMainForm* previousMain = MainForm;
+    TParameterForm* previousEditor = ParameterForm;
+    MainFormOptions options;
+    options.comPort = new FakeSerialPort;
+    options.scalePort = new FakeSerialPort;
+    InstantWaiter waiter;
+    options.waiter = &waiter;
+    options.semaphoreName = QStringLiteral("/dalmet_params_test_%1").arg(QCoreApplication::applicationPid());
+    auto* main = new TMainForm(options);
+    MainForm = main;
+    ParameterForm = new TParameterForm(main);
+
+    bool timerRan = false;
+    QString title;
+    bool modified = true;
+    ParameterSet shown;
+    QString clock;
+    QTimer::singleShot(0, ParameterForm, [&] {
+        timerRan = main->ParameterTimer->enabled();
+        title = ParameterForm->windowTitle();
+        modified = ParameterForm->session().isModified();
+        shown = ParameterForm->currentValues();
+        ParameterForm->TimeTicker->clear();
+        Q_EMIT main->ParameterTimer->timeout();
+        clock = ParameterForm->TimeTicker->text();
+        ParameterForm->ScreenCloseClick();
+    });
+    main->F4OptionsButtonClick();
+
+    EXPECT_TRUE(timerRan);
+    EXPECT_FALSE(main->ParameterTimer->enabled());
+    EXPECT_EQ(title, "Parameters Editor");
+    EXPECT_FALSE(modified);
+    EXPECT_EQ(shown, factoryDefaults());
+    EXPECT_EQ(clock.size(), 8) << "12-hour clock ticked by ParameterTimer: " << clock.toStdString();
+    EXPECT_TRUE(prompts.asked.empty());
+    delete main;
+    MainForm = previousMain;
+    ParameterForm = previousEditor;
+}
+
+TEST_F(ParamsFormTest, EveryControlShowsAndGivesBackItsField)
+{
+    ParameterSet s = factoryDefaults();
+    s.TimeEdit = 0;
+    s.DisplayRate = 2;
+    s.ZeroRange = 2;
+    s.SleepMode = 6;
+    s.BackLight = 4;
+    s.TimeInSeconds = 3;
+    s.OperatingMode = 5;
+    s.RadioLB = false;
+    s.RadioGM = s.RadioOZ = s.RadioLBOZ = s.RadioCustom = true;
+    s.CustomName = "Tonnes";
+    s.CustomFactor = "0.0005";
+    s.CustomResolution = -1;
+    s.Interface1 = 2;
+    s.PrintMode1 = 12;
+    s.Com1Baud = 6;
+    s.Com1Parity = 1;
+    s.Com1StopBits = 1;
+    s.Com1DataBits = 0;
+    s.Interface2 = 3;
+    s.PrintMode2 = 6;
+    s.Com2Baud = -1;
+    s.Com2Parity = 2;
+    s.Com2StopBits = 0;
+    s.Com2DataBits = 0;
+    s.ScaleCapacity = "12a";
+    s.PrimaryUnits = 3;
+    s.AZTracking = 0;
+    s.MotionBand = 1;
+    s.DivisionSize = 17;
+    s.Filter = 3;
+    s.AutoTareMode = 2;
+    s.NEBusID = "125";
+    s.NEBusBaud = 3;
+    s.NEBusType = 2;
+    s.NEBusEndian = 1;
+    s.NEEthernet = true;
+    s._4to20_Enabled = 1;
+    s._4to20_Low = "-9999";
+    s._4to20_High = "x";
+    s._4to20_Mode = 1;
+    s.Setpoint1 = "999999";
+    s.Setpoint2 = "";
+    s.Ticket[TicketCount].visible = 2;
+    s.EditHeight = "11.0";
+    s.TempCom1 = {"Stream Format=<W>"};
+    form.session().whileLoading([&] { form.showValues(s); });
+    EXPECT_EQ(form.currentValues(), s);
+    EXPECT_EQ(form.DivisionSize->currentText(), "20000.0");
+    EXPECT_TRUE(form.CustomGroup->isEnabled());
+    EXPECT_FALSE(form.session().isModified());
+}
+
+TEST_F(ParamsFormTest, NewThenExitAsksToSave)
+{
+    runModal([&] {
+        form.FileNewClick();
+        prompts.answers = {PromptAnswer::No};
+        form.ScreenCloseClick();
+    });
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Save Changes?");
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ParamsFormTest, SaveAsCancelledLeavesTheBareTitle)
+{
+    writeParameterFile(path(), factoryDefaults());
+    form.FileName = path();
+    QString title;
+    runModal([&] {
+        form.FileSaveAsClick();
+        title = form.windowTitle();
+    });
+    EXPECT_EQ(title, "Parameters... ");
+    EXPECT_EQ(form.FileName, "0");
+}
+
+TEST_F(ParamsFormTest, EditClosedWithNoShowsTheFileAgainOnTheNextF4)
+{
+    ParameterSet stored = factoryDefaults();
+    stored.Com1Baud = 4;
+    writeParameterFile(path(), stored);
+    form.FileName = path();
+    runModal([&] {
+        form.Com1Baud->setCurrentIndex(0);
+        prompts.answers = {PromptAnswer::No};
+        form.ScreenCloseClick();
+    });
+    EXPECT_EQ(prompts.texts(), QStringList{"Save Changes?"});
+    int shownBaud = -2;
+    runModal([&] { shownBaud = form.Com1Baud->currentIndex(); });
+    EXPECT_EQ(shownBaud, 4);
+}
+
+TEST_F(ParamsFormTest, EscapeAndTheCloseBoxGoThroughTheCloseRequest)
+{
+    runModal([&] {
+        form.CustomName->setText("Bins");
+        prompts.answers = {PromptAnswer::No};
+        pressKey(&form, Qt::Key_Escape);
+    });
+    EXPECT_EQ(prompts.texts(), QStringList{"Save Changes?"});
+}
+
+TEST_F(ParamsFormTest, DivisionSizeKeepsItsPositionWhenThePrimaryUnitChanges)
+{
+    showWith("0");
+    ASSERT_EQ(form.DivisionSize->currentIndex(), 12);
+    form.PrimaryUnits->setCurrentIndex(1);
+    EXPECT_EQ(form.DivisionSize->currentText(), "0.5");
+    EXPECT_TRUE(form.session().isModified()) << "a new primary unit is a change to save";
+    form.PrimaryUnits->setCurrentIndex(0);
+    EXPECT_EQ(form.DivisionSize->currentText(), "1.0");
+    form.PrimaryUnits->setCurrentIndex(2);
+    EXPECT_EQ(form.DivisionSize->currentText(), "20.0");
+    form.PrimaryUnits->setCurrentIndex(3);
+    EXPECT_EQ(form.DivisionSize->currentText(), "500.0");
+    EXPECT_EQ(form.DivisionSize->count(), 18);
+
+    form.DivisionSize->setCurrentIndex(-1);
+    form.PrimaryUnits->setCurrentIndex(1);
+    EXPECT_EQ(form.DivisionSize->currentIndex(), -1);
+}
+
+TEST_F(ParamsFormTest, UnitsAndTheCustomUnitsGroup)
+{
+    showWith("0");
+    form.RadioCustom->setChecked(true);
+    EXPECT_TRUE(form.CustomGroup->isEnabled());
+    form.CustomName->setText("Bins");
+    form.RadioCustom->setChecked(false);
+    EXPECT_FALSE(form.CustomGroup->isEnabled());
+    EXPECT_EQ(form.CustomName->text(), "Bins");
+    EXPECT_TRUE(form.session().isModified());
+    for (QCheckBox* unit : {form.RadioLB, form.RadioKG, form.RadioGM, form.RadioOZ, form.RadioLBOZ})
+        unit->setChecked(false);
+    const ParameterSet s = form.currentValues();
+    EXPECT_FALSE(s.RadioLB || s.RadioKG || s.RadioGM || s.RadioOZ || s.RadioLBOZ || s.RadioCustom);
+    EXPECT_EQ(s.CustomName, "Bins");
+}
+
+TEST_F(ParamsFormTest, EditsMarkTheSetModifiedAndLoadingDoesNot)
+{
+    struct Edit {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Edit edits[] = {
+        {"CustomName", [&] { form.CustomName->setText("X"); }},
+        {"CustomFactor", [&] { form.CustomFactor->setText("2.5"); }},
+        {"ScaleCapacity", [&] { form.ScaleCapacity->setText("100"); }},
+        {"Setpoint2", [&] { form.Setpoint2->setText("7"); }},
+        {"Time", [&] { form.TimeEdit->setCurrentIndex(0); }},
+        {"Com2 Mode", [&] { form.PrintMode2->setCurrentIndex(3); }},
+        {"Network", [&] { form.NEEthernet->setChecked(true); }},
+        {"Interface while Com1 Mode has no selection", [&] {
+             form.PrintMode1->setCurrentIndex(-1);
+             form.session().setModified(false);
+             form.Interface2->setCurrentIndex(2);
+         }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        showWith("0");
+        EXPECT_FALSE(form.session().isModified());
+        e.act();
+        EXPECT_TRUE(form.session().isModified());
+    }
+}
+
+TEST_F(ParamsFormTest, TypedTextStopsAtTheLimitButLongerFileValuesAreKept)
+{
+    showWith("0");
+    form.RadioCustom->setChecked(true); // the custom units group takes keys only while enabled
+    form.CustomName->clear();
+    typeText(form.CustomName, "ABCDEFGHIJ");
+    EXPECT_EQ(form.CustomName->text(), "ABCDEFGH");
+    form.CustomName->clear();
+    typeText(form.CustomName, QStringLiteral("\u20acA\u00e9"));
+    EXPECT_EQ(form.CustomName->text(), QStringLiteral("A\u00e9")) << "the euro sign has no single-byte code";
+    form.NEBusID->clear();
+    typeText(form.NEBusID, "12345");
+    EXPECT_EQ(form.NEBusID->text(), "123");
+
+    ParameterSet s = factoryDefaults();
+    s.CustomName = "VeryLongCustomerName";
+    s.RadioCustom = true;
+    form.session().whileLoading([&] { form.showValues(s); });
+    EXPECT_EQ(form.currentValues().CustomName, "VeryLongCustomerName");
+    pressKey(form.CustomName, Qt::Key_Backspace);
+    EXPECT_EQ(form.CustomName->text(), "VeryLongCustomerNam");
+}
+
+TEST_F(ParamsFormTest, ClockFollowsTheTimeList)
+{
+    showWith("0");
+    form.TimeEdit->setCurrentIndex(1);
+    EXPECT_TRUE(form.TimeTicker->text().endsWith("M")) << form.TimeTicker->text().toStdString();
+    form.TimeEdit->setCurrentIndex(0);
+    EXPECT_EQ(form.TimeTicker->text().size(), 5);
+    EXPECT_TRUE(form.TimeTicker->isReadOnly());
+    EXPECT_EQ(form.TimeTicker->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.DateEdit->text().size(), 8);
+}
+
+TEST_F(ParamsFormTest, PrintModeListsComeFromTheListsWindow)
+{
+    TListsForm* previous = ListsForm;
+    TListsForm lists;
+    ListsForm = &lists;
+    lists.KX480Mode2List->addItem("Extra Mode");
+    showWith("0");
+    ListsForm = previous;
+    EXPECT_EQ(form.PrintMode1->count(), 13);
+    EXPECT_EQ(form.PrintMode2->count(), 8);
+    EXPECT_EQ(form.PrintMode2->itemText(7), "Extra Mode");
+    EXPECT_EQ(form.PrintMode1->maxVisibleItems(), 14);
+}
+
+TEST_F(ParamsFormTest, FileWithOutOfListValuesShowsNothingSelectedAndSavesTheFileValuesBack)
+{
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Configuration]\r\nCom1 Baud=7\r\n[Calibration]\r\nPrimary Units=0\r\nDivision Size=0.00005\r\n");
+    }
+    showWith(path());
+    EXPECT_EQ(form.Com1Baud->currentIndex(), -1);
+    EXPECT_EQ(form.Com1Baud->currentText(), "");
+    EXPECT_EQ(form.DivisionSize->currentIndex(), -1);
+    form.FileSaveClick();
+    ParameterSet back;
+    readParameterFile(path(), back);
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("Configuration", "Com1 Baud", ""), "7");
+    EXPECT_EQ(ini.readString("Calibration", "Division Size", ""), "0.00005");
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "ui/ParamsControls.h"
+
+namespace dalmet::ui {
+
+namespace {
+
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QLineEdit* edit, int maxLength)
+        : QValidator(edit)
+        , max_(maxLength)
+        , last_(edit->text().size())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t.size(); });
+    }
+    State validate(QString& input, int&) const override
+    {
+        // Parameter files hold single-byte text: a character outside Latin-1
+        // would reach the file as "?", so it is refused as it is typed.
+        for (const QChar c : input)
+            if (c.unicode() > 0xff)
+                return Invalid;
+        // Growing past the limit is refused; anything shorter than before is fine.
+        return input.size() > max_ && input.size() > last_ ? Invalid : Acceptable;
+    }
+
+private:
+    int max_;
+    qsizetype last_;
+};
+
+} // namespace
+
+QComboBox* pickList(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->addItems(items);
+    return list;
+}
+
+QLineEdit* limitedEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setValidator(new TypingLimit(edit, maxLength));
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLength + 4));
+    return edit;
+}
+
+void selectIndex(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+} // namespace dalmet::ui
