@@ -1,7 +1,6 @@
 // Indicator link on the main window: the key areas over the face, the
 // annunciators, and the window's side of the link (painting the panel,
 // answering the link's questions). The logic lives in link/.
-#include "link/EditorClock.h"
 #include "link/IndicatorLink.h"
 #include "link/KeyboardMap.h"
 #include "platform/gui/Beep.h"
@@ -13,11 +12,8 @@
 #include "ui/Params.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QTime>
 
 using namespace dalmet;
 
@@ -76,10 +72,8 @@ public:
     }
     void showEditorTime() override
     {
-        if (!ParameterForm || !ParameterForm->TimeTicker)
-            return;
-        const bool twelveHour = ParameterForm->TimeEdit && ParameterForm->TimeEdit->currentIndex() == 1;
-        ParameterForm->TimeTicker->setText(editorClockText(QTime::currentTime(), twelveHour));
+        if (ParameterForm && ParameterForm->TimeTicker && ParameterForm->TimeEdit)
+            ParameterForm->showTime();
     }
 
 protected:

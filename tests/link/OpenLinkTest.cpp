@@ -1,6 +1,5 @@
 // Opening the link, the first automatic opening, and a device that vanishes.
 #include "LinkFixture.h"
-#include "link/EditorClock.h"
 #include "link/KeyboardMap.h"
 
 namespace linktest {
@@ -169,13 +168,6 @@ TEST_F(OpenLink, VanishedDeviceIsSurvivedAndReopenedByF2)
     port.feed(withEot(frame("4.50")));
     tick();
     EXPECT_EQ(panel().Weight, "   4.50");
-}
-
-TEST(EditorClock, FormatsTwentyFourAndTwelveHours)
-{
-    EXPECT_EQ(editorClockText(QTime(13, 5), false), "13:05");
-    EXPECT_EQ(editorClockText(QTime(13, 5), true), "01:05 PM");
-    EXPECT_EQ(editorClockText(QTime(0, 30), true), "12:30 AM");
 }
 
 struct KeyCase {

@@ -190,10 +190,8 @@ TEST_F(MainLinkWidget, ParameterTimerShowsTheEditorClock)
 {
     TParameterForm editor(form.get());
     ParameterForm = &editor;
-    editor.TimeTicker = new QLineEdit(&editor);
-    editor.TimeEdit = new QComboBox(&editor);
-    editor.TimeEdit->addItems({QStringLiteral("24 hour"), QStringLiteral("12hr AM/PM")});
-    editor.TimeEdit->setCurrentIndex(1);
+    editor.TimeEdit->setCurrentIndex(1); // "12hr AM/PM"
+    editor.TimeTicker->clear();
     form->ParameterTimerTimer();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d [AP]M$")).match(editor.TimeTicker->text()).hasMatch())
         << editor.TimeTicker->text().toStdString();
