@@ -87,19 +87,23 @@ TEST_F(LinkOverPty, LiveWeightReachesTheDisplay)
 
 TEST_F(LinkOverPty, PressedKeyReachesTheIndicatorAfterTheNextFrame)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs));
-    int framesAtArrival = -1;
+    // Every frame shows a new weight, so every decoded frame changes `Weight`.
+    double kg = 12.5;
+    sim.beforeFrame = [&] { sim.indicator().setWeightKg(kg += 0.01); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.SpinnerIndex != 0; }, kDeadlineMs));
+    int shownSinceClick = 0;
+    QObject::connect(form.get(), &TMainForm::weightChanged, [&] { ++shownSinceClick; });
+    int shownAtArrival = -1;
     QObject::connect(&sim, &kx480::PtyDriver::received, [&](const QByteArray& b) {
         if (b.contains('U'))
-            framesAtArrival = sim.indicator().counters().frames;
+            shownAtArrival = shownSinceClick;
     });
-    const int framesAtClick = sim.indicator().counters().frames;
     QTest::mouseClick(form->UnitsButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return framesAtArrival >= 0; }, kDeadlineMs));
-    EXPECT_GT(framesAtArrival, framesAtClick) << "a command waits for a frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAtArrival >= 0; }, kDeadlineMs));
+    EXPECT_EQ(shownAtArrival, 1) << "the command leaves right after the next decoded frame";
     EXPECT_EQ(sim.indicator().counters().keys, "U");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "  12.50"; }, kDeadlineMs)) << weight().toStdString();
-    EXPECT_TRUE(form->kgUnitsArrow->isVisibleTo(form.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->kgUnitsArrow->isVisibleTo(form.get()); }, kDeadlineMs));
+    EXPECT_FALSE(form->lbUnitsArrow->isVisibleTo(form.get()));
 }
 
 TEST_F(LinkOverPty, TypedTareReachesTheIndicator)
