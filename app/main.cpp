@@ -81,6 +81,9 @@ int main(int argc, char** argv)
     try {
         TMainForm* main = createForms();
         main->show();
+        // Without a window manager (kiosk set-ups) nothing activates the window,
+        // and the link starts on its first activation.
+        main->activateWindow();
         if (qEnvironmentVariableIsSet("DALMET_BENCH_STARTUP")) {
             // For the start-up benchmark: report once the window has been shown
             // and painted, then leave.

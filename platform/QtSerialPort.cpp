@@ -1,7 +1,17 @@
 #include "platform/QtSerialPort.h"
 
+#include <poll.h>
+
+#include <QFileInfo>
+
 
 namespace dalmet {
+
+bool isPseudoTerminal(const QString& devicePath)
+{
+    const QString real = QFileInfo(devicePath).canonicalFilePath();
+    return (real.isEmpty() ? devicePath : real).startsWith(QLatin1String("/dev/pts/"));
+}
 
 QString defaultDeviceForPort(int portNumber)
 {
@@ -32,6 +42,7 @@ int QtSerialPort::outBuffUsed() const { return int(port_.bytesToWrite()); }
 
 bool QtSerialPort::openDevice(QString* error)
 {
+    failedReads_ = 0;
     const QString path = devicePath();
     if (path.isEmpty()) {
         *error = QStringLiteral("No port selected");
@@ -42,11 +53,15 @@ bool QtSerialPort::openDevice(QString* error)
         *error = port_.errorString();
         return false;
     }
-    const bool ok = port_.setBaudRate(baud())
-        && port_.setDataBits(QSerialPort::Data8)
-        && port_.setParity(parity() == PortParity::Even ? QSerialPort::EvenParity
-                               : parity() == PortParity::Odd ? QSerialPort::OddParity
-                                                              : QSerialPort::NoParity)
+    const QSerialPort::Parity wanted = parity() == PortParity::Even ? QSerialPort::EvenParity
+        : parity() == PortParity::Odd                                 ? QSerialPort::OddParity
+                                                                      : QSerialPort::NoParity;
+    // A pseudo-terminal (the simulated indicator) has no line and refuses a
+    // parity setting; there parity means nothing, so it is left as it is.
+    const bool parityOk = port_.setParity(wanted) || isPseudoTerminal(path);
+    if (parityOk)
+        port_.clearError();
+    const bool ok = parityOk && port_.setBaudRate(baud()) && port_.setDataBits(QSerialPort::Data8)
         && port_.setStopBits(stopBits() == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
         && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
@@ -85,7 +100,10 @@ bool QtSerialPort::flushDeviceOutput()
 
 void QtSerialPort::onReadyRead()
 {
-    receive(port_.readAll());
+    const QByteArray bytes = port_.readAll();
+    if (!bytes.isEmpty())
+        failedReads_ = 0;
+    receive(bytes);
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError e)
@@ -99,7 +117,27 @@ void QtSerialPort::onError(QSerialPort::SerialPortError e)
         const QString msg = port_.errorString();
         port_.clearError();
         deviceFailed(msg);
+        return;
     }
+    // A read that returns nothing although the line said it was readable: a
+    // hung-up tty (pty peer gone) reads end-of-file this way, with a stale
+    // errno, and would wake us again at once. Give the line up when it has
+    // hung up, or when such reads keep coming without a byte in between.
+    if (e == QSerialPort::ReadError) {
+        const QString msg = port_.errorString();
+        port_.clearError();
+        if (lineHungUp() || ++failedReads_ >= kMaxFailedReads)
+            deviceFailed(msg.isEmpty() ? QStringLiteral("the line hung up") : msg);
+    }
+}
+
+bool QtSerialPort::lineHungUp() const
+{
+    const int fd = int(port_.handle());
+    if (fd < 0)
+        return true;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 } // namespace dalmet

@@ -29,10 +29,16 @@ protected:
 private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError e);
+    bool lineHungUp() const;
 
+    static constexpr int kMaxFailedReads = 20;
     QSerialPort port_;
+    int failedReads_ = 0;
     DeviceResolver resolver_;
 };
+
+// Whether a device path is a pseudo-terminal (also through a symbolic link).
+bool isPseudoTerminal(const QString& devicePath);
 
 // Default mapping of a port number to a device when Port.Ini names none.
 QString defaultDeviceForPort(int portNumber);

@@ -1,18 +1,102 @@
-// kx480sim: the simulated KX480 on a pseudo-terminal.
-#include "sim/Pty.h"
+// kx480sim: the simulated KX480 on a pseudo-terminal. Prints the device path
+// on the first line of its output; Dalmet opens that path as its serial port.
+// Settings come from the command line and from commands typed on its input.
+#include "sim/Console.h"
+#include "sim/PtyDriver.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    kx480::Pty pty;
-    if (!pty.open()) {
-        std::fprintf(stderr, "kx480sim: cannot open a pseudo-terminal: %s\n", qPrintable(pty.errorString()));
+    QCoreApplication::setApplicationName(QStringLiteral("kx480sim"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Simulated KX480 weighing indicator on a pseudo-terminal.\n")
+                                + kx480::commandHelp());
+    p.addHelpOption();
+    const QCommandLineOption rate(QStringLiteral("rate"), QStringLiteral("Frames per second in CONTINUOUS mode (10)."),
+                                  QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption demand(QStringLiteral("demand"), QStringLiteral("DEMAND mode: one frame per CR."));
+    const QCommandLineOption weight(QStringLiteral("weight"), QStringLiteral("Weight on the scale in kg (12.5)."),
+                                    QStringLiteral("kg"), QStringLiteral("12.5"));
+    const QCommandLineOption unit(QStringLiteral("unit"), QStringLiteral("lb, kg, g or oz (lb)."), QStringLiteral("unit"),
+                                  QStringLiteral("lb"));
+    const QCommandLineOption drift(QStringLiteral("drift"), QStringLiteral("Let the weight drift slowly."));
+    const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Hold the display."));
+    const QCommandLineOption motion(QStringLiteral("motion"), QStringLiteral("The scale is in motion."));
+    const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Line rate to report (19200)."),
+                                  QStringLiteral("n"), QStringLiteral("19200"));
+    const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Fault: send nothing."));
+    const QCommandLineOption garbage(QStringLiteral("garbage"), QStringLiteral("Fault: random bytes between frames."));
+    const QCommandLineOption split(QStringLiteral("split"), QStringLiteral("Fault: frames in three writes."));
+    const QCommandLineOption shortFrames(QStringLiteral("short-frames"), QStringLiteral("Fault: 10-character frames."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not log received bytes."));
+    p.addOptions({rate, demand, weight, unit, drift, hold, motion, baud, silent, garbage, split, shortFrames, quiet});
+    p.process(app);
+
+    kx480::PtyDriver driver;
+    QStringList setup{QStringLiteral("rate ") + p.value(rate), QStringLiteral("weight ") + p.value(weight),
+                      QStringLiteral("unit ") + p.value(unit)};
+    if (p.isSet(demand))
+        setup << QStringLiteral("mode demand");
+    for (const auto& [opt, word] : {std::pair{&drift, "drift"}, {&hold, "hold"}, {&motion, "motion"},
+                                    {&silent, "silent"}, {&garbage, "garbage"}, {&split, "split"},
+                                    {&shortFrames, "short"}})
+        if (p.isSet(*opt))
+            setup << QString::fromLatin1(word) + QStringLiteral(" on");
+    for (const QString& line : setup) {
+        const QString reply = kx480::applyCommand(driver, line);
+        if (reply.startsWith(QLatin1Char('?'))) {
+            std::fprintf(stderr, "kx480sim: %s: %s\n", qPrintable(line), qPrintable(reply.mid(2)));
+            return 2;
+        }
+    }
+    driver.setBaud(p.value(baud).toInt());
+
+    if (!driver.start()) {
+        std::fprintf(stderr, "kx480sim: cannot open a pseudo-terminal: %s\n", qPrintable(driver.errorString()));
         return 1;
     }
-    std::printf("%s\n", qPrintable(pty.slavePath()));
+    std::printf("%s\n", qPrintable(driver.devicePath()));
     std::fflush(stdout);
+
+    if (!p.isSet(quiet))
+        QObject::connect(&driver, &kx480::PtyDriver::received, [](const QByteArray& b) {
+            QByteArray shown;
+            for (char c : b)
+                shown += (c >= 0x20 && c < 0x7f) ? QByteArray(1, c) : "<" + QByteArray::number(uchar(c), 16) + ">";
+            std::fprintf(stderr, "kx480sim: received %s\n", shown.constData());
+        });
+
+    // Commands typed on standard input while it runs.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray typed;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buf[256];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            input.setEnabled(false); // input closed: keep running without it
+            return;
+        }
+        typed.append(buf, int(n));
+        qsizetype nl;
+        while ((nl = typed.indexOf('\n')) >= 0) {
+            const QString line = QString::fromLocal8Bit(typed.left(nl)).trimmed();
+            typed.remove(0, nl + 1);
+            if (line == QLatin1String("quit")) {
+                QCoreApplication::quit();
+                return;
+            }
+            const QString reply = kx480::applyCommand(driver, line);
+            if (!reply.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(reply));
+        }
+    });
+
     return app.exec();
 }

@@ -17,7 +17,11 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class IndicatorFace;
+class KeyArea;
+class AnnunciatorArrow;
+class MainLinkHost;
 namespace dalmet {
+class IndicatorLink;
 class UpdateDriver;
 }
 
@@ -54,11 +58,23 @@ public:
     dalmet::LinkState state;
 
     // Indicator link (MainLink.cpp): connection, polling, receive, display, keys.
+    // The work is done by `link`; these forward to it.
     void buildKeys();
     void openLink();
     void WeightDblClick();
     void PollTimerTimer();
     void ParameterTimerTimer();
+    void ComPortTrigger(dalmet::TriggerKind kind, quint16 handle, int count);
+    bool decodeFrame();
+    void CommandClick(int tag);
+    void TareNumberClick(int tag);
+    void ButtonEnterClick();
+    void ButtonLeftClick();
+    void ButtonMenuClick();
+    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // Shows the port settings dialog modally (tests replace it).
+    std::function<void()> showPortDialog;
+    dalmet::IndicatorLink* link = nullptr;
 
     // Function keys that open the other windows (MainOptions.cpp).
     void F1HelpButtonClick();
@@ -108,8 +124,29 @@ public:
     QLabel* F3UpdateButton = nullptr;
     QLabel* F4ParametersButton = nullptr;
     QLabel* ShuttingDownPanel = nullptr;
+    // Front-panel keys laid over the face, and the annunciators.
+    KeyArea* PrintButton = nullptr;
+    KeyArea* ZeroButton = nullptr;
+    KeyArea* OnOffButton = nullptr;
+    KeyArea* ButtonLeft = nullptr;
+    KeyArea* ButtonMenu = nullptr;
+    KeyArea* AutoTareButton = nullptr;
+    KeyArea* UnitsButton = nullptr;
+    KeyArea* NetButton = nullptr;
+    KeyArea* Button[10] = {};
+    KeyArea* ButtonDecimal = nullptr;
+    KeyArea* ButtonEnter = nullptr;
+    AnnunciatorArrow* NetArrow = nullptr;
+    AnnunciatorArrow* lbUnitsArrow = nullptr;
+    AnnunciatorArrow* gUnitsArrow = nullptr;
+    AnnunciatorArrow* kgUnitsArrow = nullptr;
+    AnnunciatorArrow* ozUnitsArrow = nullptr;
     QWidget* Progress_Panel = nullptr;
     QListWidget* LogList = nullptr;
+
+Q_SIGNALS:
+    // The weight text changed (benchmarks and tests watch it).
+    void weightChanged(const QString& text);
 
 protected:
     bool event(QEvent* e) override;
@@ -121,4 +158,5 @@ private:
     void showShutdownBanner();
 
     std::unique_ptr<dalmet::Waiter> ownWaiter_;
+    MainLinkHost* linkHost_ = nullptr;
 };

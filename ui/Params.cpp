@@ -62,10 +62,6 @@ TParameterForm::TParameterForm(QWidget* parent)
                                    QStringLiteral("Parameters Editor"), dalmet::PromptIcon::Information);
     });
     connectChangeHandlers();
-    // The clock ticks with the main window's ParameterTimer, which runs while
-    // the editor is open.
-    if (auto* main = qobject_cast<TMainForm*>(parent))
-        connect(main->ParameterTimer, &dalmet::Timer::timeout, this, &TParameterForm::showTime);
     // The controls start with the read defaults until the first show loads.
     session_->whileLoading([&] { showValues(ParameterSet()); });
 }

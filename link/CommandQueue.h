@@ -1,0 +1,23 @@
+#pragma once
+// The front-panel command queue: one command byte and one text wait for the
+// pause after the next decoded display frame, so that they never cut into a
+// frame the indicator is sending. At most one leaves per frame, the text first.
+#include "link/LinkState.h"
+
+namespace dalmet {
+
+class SerialPort;
+
+constexpr char kBel = 0x07;
+constexpr char kCr = 0x0D;
+
+// A new command key replaces a byte that has not been sent yet.
+void queueCommand(LinkState& s, char command);
+// Enter with a tare entry: "T", the tare and a carriage return.
+void queueTare(LinkState& s, const QString& tare);
+
+enum class SentCommand { None, Text, Byte };
+// Sends what waits, after a decoded frame: the text if there is one, else the byte.
+SentCommand sendPendingCommand(LinkState& s, SerialPort& port);
+
+} // namespace dalmet

@@ -1,0 +1,65 @@
+// decodeFrame: the newest display frame onto the front panel, then the one
+// command that may go in the pause after it.
+#include "link/IndicatorLink.h"
+
+#include "link/CommandQueue.h"
+#include "link/FrameDecoder.h"
+
+namespace dalmet {
+
+namespace {
+constexpr int kCommandSentFrames = 10; // "Command Sent!" goes on the frame after these
+const char kSpinner[] = {'/', '-', '\\', '|'};
+} // namespace
+
+bool IndicatorLink::decodeFrame()
+{
+    LinkState& s = *s_;
+    try {
+        if (++s.SpinnerIndex > 3 || s.SpinnerIndex < 0)
+            s.SpinnerIndex = 0;
+        panel_.ConnectedText = QStringLiteral("Connected!  ") + QLatin1Char(kSpinner[s.SpinnerIndex]);
+
+        const DecodedFrame d = parseDisplayFrame(s.FrameText);
+        panel_.Weight = d.weight;
+        s.HoldDisplay = d.hold;
+        s.WeightDecimals = d.weightDecimals;
+        panel_.gUnitsArrow = d.g;
+        panel_.lbUnitsArrow = d.lb;
+        panel_.kgUnitsArrow = d.kg;
+        panel_.ozUnitsArrow = d.oz;
+        panel_.NetArrow = d.net;
+    } catch (...) {
+    }
+
+    // A submitted tare disappears with the first frame after it.
+    if (panel_.TareWt.state == TareState::Submitted)
+        panel_.TareWt.state = TareState::Hidden;
+
+    s.RxAccumulator.clear();
+
+    bool ok = true;
+    try {
+        switch (sendPendingCommand(s, *port_)) {
+        case SentCommand::Byte:
+            panel_.CommandSentVisible = true;
+            // Counted from this command, so a second one keeps the label its full time.
+            s.CommandSentFrames = 0;
+            break;
+        case SentCommand::Text:
+            break;
+        case SentCommand::None:
+            if (panel_.CommandSentVisible && ++s.CommandSentFrames > kCommandSentFrames) {
+                s.CommandSentFrames = 0;
+                panel_.CommandSentVisible = false;
+            }
+            break;
+        }
+    } catch (...) {
+        ok = false;
+    }
+    showPanel();
+    return ok;
+}
+
+} // namespace dalmet

@@ -1,0 +1,104 @@
+#pragma once
+// The indicator link: opening the port, the poll state machine, the receive
+// dispatcher, the display frame and the front-panel keys. It works on the main
+// window's shared LinkState and ports and talks back through LinkHost's
+// interfaces. The window forwards its handlers here.
+#include "link/FrontPanel.h"
+#include "link/LinkHost.h"
+#include "link/LinkState.h"
+#include "platform/SerialPort.h"
+
+#include <QObject>
+
+namespace dalmet {
+
+class NamedSemaphore;
+class Timer;
+class Waiter;
+
+// What the window lends the link. All but the semaphore, scalePort and the
+// timers other than pollTimer are required.
+struct LinkParts {
+    LinkState* state = nullptr;
+    SerialPort* comPort = nullptr;
+    SerialPort* scalePort = nullptr;
+    Timer* pollTimer = nullptr;
+    Timer* parameterTimer = nullptr;
+    Timer* debugTimer = nullptr;
+    NamedSemaphore* transferSemaphore = nullptr;
+    Waiter* waiter = nullptr;
+    LinkEnvironment* env = nullptr;
+    FrontPanelView* view = nullptr;
+};
+
+// Command key tags.
+enum CommandTag { kUnitsTag = 1000, kZeroTag = 1001, kNetTag = 1002, kAutoTareTag = 1003, kPrintTag = 1004 };
+
+class IndicatorLink : public QObject {
+    Q_OBJECT
+public:
+    explicit IndicatorLink(const LinkParts& parts, QObject* parent = nullptr);
+    ~IndicatorLink() override;
+
+    // Connection (LinkOpen.cpp).
+    void openLink();
+    void WeightDblClick();
+
+    // Timers (PollMachine.cpp).
+    void PollTimerTimer();
+    void ParameterTimerTimer();
+    // Arms the link's timer notification (the debug monitor uses 20 ticks).
+    void armLinkTimer(int ticks);
+    void disarmLinkTimer();
+
+    // Receive dispatcher (ReceiveDispatcher.cpp).
+    void ComPortTrigger(TriggerKind kind, quint16 handle, int count);
+
+    // Display frame (DisplayFrame.cpp). False when decoding failed.
+    bool decodeFrame();
+
+    // Front-panel keys (FrontPanelKeys.cpp).
+    void CommandClick(int tag);
+    void TareNumberClick(int tag);
+    void ButtonEnterClick();
+    void ButtonLeftClick();
+    void ButtonMenuClick();
+    // Escape: closes a finished firmware update.
+    void EscapeKey();
+
+    const FrontPanel& panel() const { return panel_; }
+    LinkState& state() { return *s_; }
+    SerialPort* comPort() const { return port_; }
+
+    // The transfer fills these in; until then they do nothing.
+    void setTransferHooks(TransferHooks* hooks);
+    TransferHooks& transferHooks() { return *hooks_; }
+
+private:
+    void pollStep();
+    void timedOut();
+    void onLineError(const QString& message);
+    void displayPath(int n);
+    void dataMatched(quint16 handle);
+    void releaseTransferSemaphore();
+    void linkDown();
+    bool debugMonitorRunning() const;
+    void showPanel();
+    void beep();
+
+    LinkState* s_;
+    SerialPort* port_;
+    SerialPort* scalePort_;
+    Timer* pollTimer_;
+    Timer* parameterTimer_;
+    Timer* debugTimer_;
+    NamedSemaphore* semaphore_;
+    Waiter* waiter_;
+    LinkEnvironment* env_;
+    FrontPanelView* view_;
+    TransferHooks noHooks_;
+    TransferHooks* hooks_ = &noHooks_;
+    FrontPanel panel_;
+};
+
+} // namespace dalmet

@@ -1,0 +1,115 @@
+// Opening and reopening the link, and losing it.
+#include "link/IndicatorLink.h"
+
+#include "platform/Prompter.h"
+#include "platform/Timer.h"
+#include "platform/Waiter.h"
+
+#include <exception>
+
+namespace dalmet {
+
+namespace {
+constexpr int kOpenAttempts = 2;
+constexpr int kRetryWaitTicks = 10;
+constexpr int kPollIntervalMs = 100;
+const QString kPortError = QStringLiteral("PORT ERROR");
+} // namespace
+
+void IndicatorLink::openLink()
+{
+    LinkState& s = *s_;
+
+    // Take the line back from the firmware update's port.
+    if (scalePort_) {
+        scalePort_->close();
+        if (s.ScaleTimerTrigger != 0) {
+            scalePort_->removeTrigger(s.ScaleTimerTrigger);
+            s.ScaleTimerTrigger = 0;
+        }
+        scalePort_->setPortNumber(0);
+    }
+
+    // Triggers are removed even when the port is already closed (a vanished
+    // device closes it), so none is left behind for the next opening.
+    try {
+        if (port_->isOpen())
+            port_->close();
+        for (quint16* h : {&s.LinkTimerTrigger, &s.ReadyTrigger, &s.AckTrigger, &s.NakTrigger}) {
+            if (*h != 0)
+                port_->removeTrigger(*h);
+            *h = 0;
+        }
+    } catch (const std::exception& e) {
+        prompter().message(QString::fromLocal8Bit(e.what()), QStringLiteral("Dalmet"), PromptIcon::Error);
+    }
+
+    waiter_->waitTicks(1);
+
+    const PortSettings settings = env_->portSettings();
+    s.LinkMode = settings.mode;
+    port_->setBaud(baudRateForIndex(settings.baud));
+    port_->setParity(parityForIndex(settings.parity));
+    port_->setDataBits(8);
+    port_->setStopBits(stopBitsForIndex(settings.stopBits));
+    port_->setPortNumber(leadingNumber(settings.comNo));
+
+    bool opened = false;
+    for (int attempt = 0; attempt < kOpenAttempts && !port_->isOpen() && port_->portNumber() != 0; ++attempt) {
+        try {
+            port_->open();
+        } catch (...) {
+        }
+        if (port_->isOpen()) {
+            s.LinkTimerTrigger = port_->addTimerTrigger();
+            s.ReadyTrigger = port_->addDataTrigger("ready");
+            s.AckTrigger = port_->addDataTrigger(QByteArray(1, 0x06));
+            s.NakTrigger = port_->addDataTrigger(QByteArray(1, 0x15));
+            opened = s.LinkTimerTrigger && s.ReadyTrigger && s.AckTrigger && s.NakTrigger;
+        }
+        if (!port_->isOpen())
+            waiter_->waitTicks(kRetryWaitTicks);
+    }
+
+    if (!opened) {
+        if (port_->portNumber() != 0)
+            prompter().message(QStringLiteral("Communications Port Failed"), kPortError, PromptIcon::Error);
+        linkDown();
+        return;
+    }
+    if (!port_->flushInBuffer()) {
+        linkDown();
+        return;
+    }
+    s.Connected = true;
+}
+
+void IndicatorLink::linkDown()
+{
+    s_->Connected = false;
+    panel_.ConnectedText = kNotConnected;
+    panel_.Weight = kBlankWeight;
+    showPanel();
+}
+
+void IndicatorLink::onLineError(const QString&)
+{
+    // The device went away (adapter pulled, peer gone); the port is closed
+    // already. Polling stops with Connected false, so nothing spins; F2 or a
+    // command key reopens the link once the device is back.
+    s_->RxAccumulator.clear();
+    linkDown();
+}
+
+void IndicatorLink::WeightDblClick()
+{
+    pollTimer_->setInterval(0);
+    try {
+        env_->showPortSettings();
+        openLink();
+    } catch (...) {
+    }
+    pollTimer_->setInterval(kPollIntervalMs);
+}
+
+} // namespace dalmet

@@ -1,0 +1,130 @@
+// The PollTimer tick with the poll state machine, and the ParameterTimer tick.
+#include "link/IndicatorLink.h"
+
+#include "link/CommandQueue.h"
+#include "platform/Prompter.h"
+#include "platform/Timer.h"
+
+namespace dalmet {
+
+namespace {
+enum PollStates { kRestart = 0, kRequest = 1, kWaiting = 2, kFrameReady = 3, kTimedOut = 4 };
+constexpr int kDemandMode = 1;
+constexpr int kMaxWaitTicks = 20;       // 2 s of PollTimer ticks without a frame
+constexpr int kTimeoutsBeforeBlank = 5; // blank after more than this many
+constexpr char kSilencePoke = '?';
+} // namespace
+
+void IndicatorLink::PollTimerTimer()
+{
+    LinkState& s = *s_;
+    pollTimer_->stop();
+    if (env_->updateRunning())
+        return;
+    if (env_->shuttingDown()) {
+        if (s.Connected)
+            disarmLinkTimer();
+        return;
+    }
+    try {
+        if (!s.Connected && s.PortSettingsLoaded && s.AutoConnectPending) {
+            s.AutoConnectPending = false;
+            bool failed = false;
+            try {
+                openLink();
+            } catch (...) {
+                failed = true;
+            }
+            if (!s.Connected || failed)
+                WeightDblClick();
+            if (port_->portNumber() == 0)
+                prompter().message(QStringLiteral("No Communications Port Selected"), QStringLiteral("PORT ERROR"),
+                                   PromptIcon::Error);
+        }
+        if (s.Connected)
+            pollStep();
+    } catch (...) {
+    }
+    pollTimer_->start();
+}
+
+void IndicatorLink::pollStep()
+{
+    LinkState& s = *s_;
+    switch (s.PollState) {
+    case kRestart:
+        s.TimeoutCount = 0;
+        s.WaitTicks = 0;
+        [[fallthrough]];
+    case kRequest:
+        if (port_->isOpen()) {
+            armLinkTimer(1);
+            if (s.LinkMode == kDemandMode)
+                port_->putChar(kCr);
+        }
+        s.PollState = kWaiting;
+        break;
+    case kWaiting:
+        if (++s.WaitTicks < kMaxWaitTicks)
+            break;
+        s.WaitTicks = 0;
+        s.TimeoutCount = 10;
+        timedOut();
+        break;
+    case kFrameReady:
+        s.TimeoutCount = 0;
+        s.WaitTicks = 0;
+        if (!decodeFrame()) {
+            panel_.Weight = kErrorWeight;
+            showPanel();
+        }
+        if (s.LinkMode != kDemandMode)
+            s.TransferEvent = 1;
+        s.PollState = kRequest;
+        break;
+    case kTimedOut:
+        timedOut();
+        break;
+    default:
+        break;
+    }
+}
+
+void IndicatorLink::timedOut()
+{
+    LinkState& s = *s_;
+    ++s.TimeoutCount;
+    // While a tare is being typed or waits to be sent, the display stays.
+    if (s.TimeoutCount > kTimeoutsBeforeBlank && !panel_.TareWt.visible()) {
+        s.TimeoutCount = 0;
+        s.WaitTicks = 0;
+        if (!s.HoldDisplay) {
+            panel_.Weight = kBlankWeight;
+            showPanel();
+        }
+        port_->putChar(kSilencePoke);
+    }
+    s.PollState = kRequest;
+}
+
+void IndicatorLink::ParameterTimerTimer()
+{
+    if (!parameterTimer_)
+        return;
+    LinkState& s = *s_;
+    parameterTimer_->stop();
+    try {
+        if (s.TransferEvent == 2 && s.TransferRequest != 0)
+            hooks_->beginTransfer();
+        else if (s.TransferEvent == 3 && s.TransferState == 3)
+            hooks_->sendDownload();
+    } catch (...) {
+    }
+    try {
+        env_->showEditorTime();
+    } catch (...) {
+    }
+    parameterTimer_->start();
+}
+
+} // namespace dalmet

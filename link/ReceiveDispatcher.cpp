@@ -1,0 +1,159 @@
+// Everything the indicator sends arrives here: display frames, the transfer's
+// ACK/NAK/"ready", upload text, the debug monitor's reply, and the link's
+// timer notification.
+#include "link/IndicatorLink.h"
+
+#include "link/CommandQueue.h"
+#include "link/FrameDecoder.h"
+#include "platform/Timer.h"
+
+namespace dalmet {
+
+namespace {
+constexpr int kRxCapacity = 1023;
+constexpr int kDrainBlock = 64;
+
+// Clears the accumulator first when the bytes would not fit.
+void appendBounded(QByteArray& acc, const QByteArray& bytes)
+{
+    if (acc.size() + bytes.size() > kRxCapacity)
+        acc.clear();
+    acc += bytes;
+}
+
+// Clears a flag when the scope ends, also by an exception.
+struct BusyGuard {
+    explicit BusyGuard(bool& f)
+        : flag(f)
+    {
+        flag = true;
+    }
+    ~BusyGuard() { flag = false; }
+    bool& flag;
+};
+} // namespace
+
+void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
+{
+    LinkState& s = *s_;
+    if (s.TriggerBusy)
+        return;
+    if (env_->shuttingDown() && s.PollState != 3)
+        return;
+    BusyGuard busy(s.TriggerBusy);
+    try {
+        disarmLinkTimer();
+
+        // A tare being typed owns the display: what comes meanwhile is dropped.
+        if (panel_.TareWt.typing()) {
+            if (kind == TriggerKind::Avail)
+                port_->getBlock(port_->inBuffUsed());
+            s.RxAccumulator.clear();
+            return;
+        }
+
+        switch (kind) {
+        case TriggerKind::Avail: {
+            int n = count;
+            // A backlog is dropped so the display shows the newest frame.
+            while (n > s.DrainThreshold) {
+                port_->getBlock(kDrainBlock);
+                n -= kDrainBlock;
+                s.RxAccumulator.clear();
+            }
+            if (debugMonitorRunning()) {
+                if (n > 0)
+                    appendBounded(s.RxAccumulator, port_->getBlock(n));
+                if (s.RxAccumulator.contains(kCr))
+                    s.DebugReplyState = 3;
+                return;
+            }
+            if (s.TransferState == 2) {
+                hooks_->receiveUpload(n);
+                return;
+            }
+            if (env_->editorVisible())
+                return; // the bytes wait in the port until the editor closes
+            displayPath(n);
+            break;
+        }
+        case TriggerKind::Data:
+            if (!debugMonitorRunning())
+                dataMatched(handle);
+            break;
+        case TriggerKind::Timer:
+            s.RxAccumulator.clear();
+            if (debugMonitorRunning()) {
+                s.DebugReplyState = 4;
+                return;
+            }
+            s.PollState = 4;
+            s.TransferState = 0;
+            if (env_->editorVisible())
+                hooks_->showTransferStatus(QStringLiteral("Timeout Occurred!"), true);
+            else
+                pollTimer_->start();
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        // A failed read ends the notification quietly.
+    }
+}
+
+void IndicatorLink::displayPath(int n)
+{
+    LinkState& s = *s_;
+    if (n > 0)
+        appendBounded(s.RxAccumulator, port_->getBlock(n));
+    const qsizetype eot = s.RxAccumulator.lastIndexOf(kEot);
+    if (eot < 0)
+        return;
+    if (eot >= kFrameLength) {
+        s.FrameText = s.RxAccumulator.mid(eot - kFrameLength, kFrameLength);
+        s.PollState = 3;
+    }
+    // What follows the last EOT is the start of the next frame: keep it (at
+    // most a frame's length), or a frame split across two reads would be lost.
+    s.RxAccumulator = s.RxAccumulator.mid(eot + 1).right(kFrameLength);
+    pollTimer_->start();
+}
+
+void IndicatorLink::dataMatched(quint16 handle)
+{
+    LinkState& s = *s_;
+    if (handle == 0)
+        return;
+    const QString acknowledged = QStringLiteral("KX480 Acknowledgment Received!");
+    if (handle == s.AckTrigger) {
+        if (s.TransferState == 1) {
+            s.TransferEvent = 2;
+            releaseTransferSemaphore();
+            hooks_->showTransferStatus(acknowledged, false);
+        } else if (s.TransferState == 4) {
+            s.TransferEvent = 4;
+            releaseTransferSemaphore();
+            hooks_->showTransferStatus(acknowledged, false);
+            hooks_->showTransferStatus(QStringLiteral("Download complete!"), true);
+        }
+    } else if (handle == s.NakTrigger) {
+        s.TransferEvent = 1;
+        s.TransferState = 0;
+        releaseTransferSemaphore();
+        hooks_->showTransferStatus(QStringLiteral("KX480 Abandoned Operation!"), true);
+    } else if (handle == s.ReadyTrigger) {
+        if (s.TransferState == 4) {
+            s.TransferEvent = 1;
+            releaseTransferSemaphore();
+            hooks_->showTransferStatus(QStringLiteral("KX480 Aborted Action!"), false);
+            hooks_->showTransferStatus(QStringLiteral("Download Failed!"), true);
+        } else {
+            s.PollState = 1;
+            s.TransferEvent = 3;
+            hooks_->showTransferStatus(QStringLiteral("KX480 Ready Response Received!"), false);
+        }
+    }
+}
+
+} // namespace dalmet

@@ -1,0 +1,228 @@
+// The receive handler: display path, drain, hand-overs and the timer.
+#include "LinkFixture.h"
+
+namespace linktest {
+namespace {
+
+using ReceiveDispatcher = LinkFixture;
+
+TEST_F(ReceiveDispatcher, FrameIsTakenAndShownOnTheNextTick)
+{
+    connect();
+    port.feed(withEot(frame("12.34", '_', "LB", "NT")));
+    EXPECT_EQ(state.PollState, 3);
+    EXPECT_TRUE(pollTimer.enabled());
+    EXPECT_TRUE(state.RxAccumulator.isEmpty());
+    tick();
+    EXPECT_EQ(panel().Weight, "  12.34");
+    EXPECT_EQ(panel().ConnectedText, "Connected!  -");
+    EXPECT_TRUE(panel().lbUnitsArrow);
+    EXPECT_TRUE(panel().NetArrow);
+    EXPECT_TRUE(state.HoldDisplay);
+    EXPECT_EQ(state.WeightDecimals, 2);
+    EXPECT_EQ(state.PollState, 1);
+    EXPECT_EQ(state.TransferEvent, 1);
+}
+
+TEST_F(ReceiveDispatcher, OnlyTheLastFrameOfAReadCounts)
+{
+    connect();
+    port.feed(withEot(frame("1.00")) + withEot(frame("2.00")));
+    EXPECT_EQ(state.FrameText, frame("2.00"));
+}
+
+TEST_F(ReceiveDispatcher, LastSeventeenCharactersBeforeEotFormTheFrame)
+{
+    connect();
+    port.feed(withEot("abc" + frame("3.00")));
+    EXPECT_EQ(state.FrameText, frame("3.00"));
+}
+
+TEST_F(ReceiveDispatcher, ShortFrameIsDropped)
+{
+    connect();
+    state.PollState = 2;
+    port.feed(withEot("  1.00 LB"));
+    EXPECT_EQ(state.PollState, 2);
+    EXPECT_TRUE(state.RxAccumulator.isEmpty());
+}
+
+TEST_F(ReceiveDispatcher, FrameSplitAcrossReadsIsReassembled)
+{
+    connect();
+    const QByteArray f1 = withEot(frame("1.00"));
+    const QByteArray f2 = withEot(frame("2.00"));
+    port.feed(f1.left(5));
+    EXPECT_NE(state.PollState, 3);
+    port.feed(f1.mid(5) + f2.left(9)); // the end of one frame and the start of the next
+    EXPECT_EQ(state.FrameText, frame("1.00"));
+    port.feed(f2.mid(9));
+    EXPECT_EQ(state.FrameText, frame("2.00"));
+}
+
+// 600 waiting bytes: two blocks of 64 are dropped, the other 472 are read.
+struct DrainCase {
+    int frameStart; // where the 17 frame characters start among the 600 bytes
+    bool frameFound;
+};
+class DrainCases : public LinkFixture, public ::testing::WithParamInterface<DrainCase> {};
+
+TEST_P(DrainCases, DropsWholeBlocksBeyondTheThreshold)
+{
+    connect();
+    state.PollState = 2;
+    state.RxAccumulator = "partial";
+    QByteArray bytes(GetParam().frameStart, 'x');
+    bytes += withEot(frame("9.99"));
+    bytes += QByteArray(600 - bytes.size(), 'y');
+    port.feed(bytes);
+    EXPECT_EQ(port.inBuffUsed(), 0);
+    EXPECT_EQ(state.PollState == 3, GetParam().frameFound);
+    EXPECT_FALSE(state.RxAccumulator.contains("partial"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backlog, DrainCases,
+                         ::testing::Values(DrainCase{120, false}, // cut by the second dropped block
+                                           DrainCase{128, true}));
+
+TEST_F(ReceiveDispatcher, EditorOpenReadsNothing)
+{
+    connect();
+    env.editor = true;
+    state.PollState = 2;
+    port.feed(withEot(frame("1.00")));
+    EXPECT_EQ(port.inBuffUsed(), 18);
+    EXPECT_EQ(state.PollState, 2);
+}
+
+TEST_F(ReceiveDispatcher, TareEntryDropsIncomingBytes)
+{
+    connect();
+    showFrame(frame("1.00"));
+    tick(); // waiting for the next frame
+    link->TareNumberClick(2001);
+    state.RxAccumulator = "old";
+    port.feed(withEot(frame("2.00")));
+    EXPECT_EQ(port.inBuffUsed(), 0);
+    EXPECT_TRUE(state.RxAccumulator.isEmpty());
+    EXPECT_EQ(state.PollState, 2);
+}
+
+TEST_F(ReceiveDispatcher, UploadBytesGoToTheUploadReceiver)
+{
+    connect();
+    state.TransferState = 2;
+    port.feed("\x02TEXT");
+    ASSERT_EQ(hooks.uploads.size(), 1u);
+    EXPECT_EQ(hooks.uploads[0], 5);
+}
+
+TEST_F(ReceiveDispatcher, DebugMonitorCollectsAReplyLine)
+{
+    connect();
+    debugTimer.start();
+    port.feed("PROFI");
+    EXPECT_EQ(state.DebugReplyState, 0);
+    port.feed("BUS\r");
+    EXPECT_EQ(state.RxAccumulator, "PROFIBUS\r");
+    EXPECT_EQ(state.DebugReplyState, 3);
+    link->armLinkTimer(20);
+    port.fireTimers();
+    EXPECT_EQ(state.DebugReplyState, 4);
+    debugTimer.stop();
+}
+
+TEST_F(ReceiveDispatcher, TimerNotificationMeansTimedOut)
+{
+    connect();
+    tick(); // request: arms the timer notification
+    state.TransferState = 3;
+    pollTimer.stop();
+    ASSERT_TRUE(port.fireTimer(state.LinkTimerTrigger));
+    EXPECT_EQ(state.PollState, 4);
+    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_TRUE(pollTimer.enabled());
+
+    env.editor = true;
+    link->armLinkTimer(1);
+    port.fireTimers();
+    EXPECT_EQ(hooks.lines, QStringList{"closing:Timeout Occurred!"});
+}
+
+TEST_F(ReceiveDispatcher, IncomingBytesDisarmTheLinkTimer)
+{
+    connect();
+    tick();
+    ASSERT_TRUE(port.isTimerArmed(state.LinkTimerTrigger));
+    port.feed("1");
+    EXPECT_FALSE(port.isTimerArmed(state.LinkTimerTrigger));
+}
+
+TEST_F(ReceiveDispatcher, BusyOrShuttingDownIgnoresNotifications)
+{
+    connect();
+    state.PollState = 2;
+    state.TriggerBusy = true;
+    port.feed(withEot(frame("1.00")));
+    EXPECT_EQ(state.PollState, 2);
+    EXPECT_EQ(port.inBuffUsed(), 18) << "ignored bytes stay for the next notification";
+    state.TriggerBusy = false;
+    env.shutting = true;
+    port.feed("x");
+    EXPECT_EQ(port.inBuffUsed(), 19);
+}
+
+// What ACK, NAK and "ready" do, by transfer state.
+struct MatchCase {
+    const char* name;
+    QByteArray bytes;
+    int transferState;
+    int event;        // TransferEvent afterwards
+    int stateAfter;   // TransferState afterwards
+    bool released;    // TransferSemaphore released
+    QStringList lines;
+    int pollState;
+};
+class DataMatchCases : public LinkFixture, public ::testing::WithParamInterface<MatchCase> {};
+
+TEST_P(DataMatchCases, HandsOverToTheTransfer)
+{
+    const MatchCase& c = GetParam();
+    connect();
+    state.PollState = 2;
+    state.TransferState = c.transferState;
+    state.TransferEvent = 0;
+    ASSERT_TRUE(semaphore.tryAcquire());
+    port.feed(c.bytes);
+    EXPECT_EQ(state.TransferEvent, c.event);
+    EXPECT_EQ(state.TransferState, c.stateAfter);
+    EXPECT_EQ(semaphore.isFree(), c.released);
+    EXPECT_EQ(hooks.lines, c.lines);
+    EXPECT_EQ(state.PollState, c.pollState);
+}
+
+const QString kAck = QStringLiteral("KX480 Acknowledgment Received!");
+INSTANTIATE_TEST_SUITE_P(
+    Handles, DataMatchCases,
+    ::testing::Values(
+        MatchCase{"AckAfterPcmode", "\x06", 1, 2, 1, true, {kAck}, 2},
+        MatchCase{"AckAfterDownload", "\x06", 4, 4, 4, true, {kAck, "closing:Download complete!"}, 2},
+        MatchCase{"AckOtherwise", "\x06", 0, 0, 0, false, {}, 2},
+        MatchCase{"Nak", "\x15", 4, 1, 0, true, {"closing:KX480 Abandoned Operation!"}, 2},
+        MatchCase{"ReadyDuringDownload", "READY", 4, 1, 4, true,
+                  {"KX480 Aborted Action!", "closing:Download Failed!"}, 2},
+        MatchCase{"ReadyOtherwise", "rEaDy", 3, 3, 3, false, {"KX480 Ready Response Received!"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiveDispatcher, DebugMonitorIgnoresMatches)
+{
+    connect();
+    debugTimer.start();
+    state.TransferState = 1;
+    port.feed("\x06");
+    EXPECT_EQ(state.TransferEvent, 0);
+    debugTimer.stop();
+}
+
+} // namespace
+} // namespace linktest
