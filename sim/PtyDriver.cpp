@@ -25,6 +25,8 @@ PtyDriver::PtyDriver(QObject* parent)
     indicator_.setOutput([this](const QByteArray& b) { queueOutput(b); });
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
+        if (boot_.ownsLine())
+            return; // reloading firmware: no display
         if (beforeFrame)
             beforeFrame();
         indicator_.frameTick();
@@ -33,6 +35,7 @@ PtyDriver::PtyDriver(QObject* parent)
         const qint64 now = monotonicNs();
         indicator_.advance(int((now - lastAdvance_) / 1000000));
         lastAdvance_ = now;
+        boot_.advance(now / 1000000);
     });
     pieceTimer_.setSingleShot(true);
     connect(&pieceTimer_, &QTimer::timeout, this, &PtyDriver::writeNext);
@@ -79,7 +82,15 @@ void PtyDriver::onReadable()
         if (n > 0) {
             const QByteArray bytes(buf, int(n));
             Q_EMIT received(bytes);
-            indicator_.receive(bytes);
+            const BootLoader::Output out = boot_.feed(bytes, monotonicNs() / 1000000);
+            if (!out.reply.isEmpty())
+                writeNow(out.reply);
+            if (boot_.lineDropped()) {
+                stop(); // the line-drop fault: to the PC the device vanishes
+                return;
+            }
+            if (!out.passThrough.isEmpty())
+                indicator_.receive(out.passThrough);
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -2,6 +2,7 @@
 // Runs an Indicator on a pseudo-terminal: bytes the PC writes to the slave
 // side go to the engine, the engine's output is written to the master side,
 // and timers drive the display stream and the passing of time.
+#include "sim/BootLoader.h"
 #include "sim/Indicator.h"
 #include "sim/Pty.h"
 
@@ -30,6 +31,9 @@ public:
     QString errorString() const { return pty_.errorString(); }
 
     Indicator& indicator() { return indicator_; }
+    // The bootstrap loader: it takes the line over when an entry block
+    // arrives, and while it holds it the display stream is quiet.
+    BootLoader& bootLoader() { return boot_; }
     // Display frames per second in CONTINUOUS mode.
     void setFrameRate(double perSecond);
     double frameRate() const { return rate_; }
@@ -54,6 +58,7 @@ private:
 
     Pty pty_;
     Indicator indicator_;
+    BootLoader boot_;
     QSocketNotifier* notifier_ = nullptr;
     QTimer frameTimer_;
     QTimer clockTimer_;

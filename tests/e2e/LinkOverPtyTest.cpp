@@ -10,6 +10,9 @@
 #include "ui/Main.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QDir>
 #include <QFileInfo>
@@ -211,6 +214,49 @@ TEST(LinkToSimulatorProgram, KilledSimulatorIsLetGo)
     form.reset();
     ComForm = nullptr;
     MainForm = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// An update of the simulated indicator through the same line that carries its
+// display: the loader takes the line over, the display goes quiet, and after
+// Close the front panel shows the weight again.
+TEST_F(LinkOverPty, FirmwareUpdateOverTheLinkThenTheWeightComesBack)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == expectedWeight(); }, kDeadlineMs));
+    sim.bootLoader().reloadMs = 300;
+
+    QByteArray hex;
+    for (int i = 0; i < 40; ++i)
+        hex += ":10" + QByteArray::number(i * 16, 16).rightJustified(4, '0').toUpper()
+            + "000102030405060708090A0B0C0D0E0F" + QByteArray::number(0xA0 + i, 16).toUpper() + "\r\n";
+    hex += ":00000001FF\r\n";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kx480.hex");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(hex);
+    f.close();
+    prompts.files.push_back(file);
+
+    form->F3UpdateButtonClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->CloseUpdate->isVisibleTo(form.get()); }, 60000))
+        << form->ScanLabel->text().toStdString();
+    EXPECT_EQ(form->ScanLabel->text(), "Transfer Complete!!");
+    QList<QByteArray> expected = hex.split('\n');
+    expected.removeLast();
+    for (QByteArray& l : expected)
+        l.chop(1); // the CR: lines reach the loader without their line end
+    EXPECT_EQ(sim.bootLoader().lines(), expected);
+
+    // Close hands the line back to the link; the display streams again.
+    form->Weight->clear();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->Progress_Panel->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected && weight() == expectedWeight(); }, kDeadlineMs))
+        << weight().toStdString();
 }
 
 } // namespace
