@@ -41,6 +41,11 @@ PromptAnswer ScriptedPrompter::message(const QString& text, const QString& capti
         answers.pop_front();
         return a;
     }
+    return firstButton(buttons);
+}
+
+PromptAnswer firstButton(PromptButtons buttons)
+{
     switch (buttons) {
     case PromptButtons::YesNo:
     case PromptButtons::YesNoCancel:
@@ -59,6 +64,11 @@ QString ScriptedPrompter::openFile(const QString& title, const QString& filter, 
     r.caption = title;
     r.filter = filter;
     r.folder = folder;
+    return answerFile(r);
+}
+
+QString ScriptedPrompter::answerFile(const PromptRequest& r)
+{
     asked.push_back(r);
     if (files.empty())
         return {};
@@ -77,12 +87,7 @@ QString ScriptedPrompter::saveFile(const QString& title, const QString& filter, 
     r.folder = folder;
     r.fileName = fileName;
     r.defaultExt = defaultExt;
-    asked.push_back(r);
-    if (files.empty())
-        return {};
-    const QString f = files.front();
-    files.pop_front();
-    return f;
+    return answerFile(r);
 }
 
 QStringList ScriptedPrompter::texts() const

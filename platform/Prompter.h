@@ -61,7 +61,14 @@ public:
     std::vector<PromptRequest> asked;
     QStringList texts() const;
     void clear() { answers.clear(); files.clear(); asked.clear(); }
+
+private:
+    QString answerFile(const PromptRequest& r);
 };
+
+// The answer of a box's first button (Ok, Yes or Retry): what a prompt answers
+// when nobody is there to press one.
+PromptAnswer firstButton(PromptButtons buttons);
 
 // Installs a prompter for the lifetime of the guard, then restores the old one.
 class PrompterGuard {

@@ -10,18 +10,6 @@ namespace dalmet {
 namespace {
 bool promptsToStderr() { return qgetenv("DALMET_PROMPTS") == "stderr"; }
 
-PromptAnswer firstButton(PromptButtons b)
-{
-    switch (b) {
-    case PromptButtons::YesNo:
-    case PromptButtons::YesNoCancel:
-        return PromptAnswer::Yes;
-    case PromptButtons::RetryCancel:
-        return PromptAnswer::Retry;
-    default:
-        return PromptAnswer::Ok;
-    }
-}
 } // namespace
 
 QString toQtFilter(const QString& filter)

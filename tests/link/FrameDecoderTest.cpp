@@ -14,6 +14,9 @@ struct FrameCase {
     bool net, lb, g, kg, oz;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class FrameDecoderCases : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameDecoderCases, Decodes)

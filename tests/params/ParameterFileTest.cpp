@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include "support/FileSizeLimit.h"
+
 #include <functional>
-#include <sys/resource.h>
 
 using namespace dalmet;
 
@@ -383,27 +383,6 @@ TEST_F(ParameterFileTest, UnreadableFileIsReportedAndNeverReplaced)
     EXPECT_EQ(readAll(path()), "[Configuration]\r\nTime=1\r\n");
 }
 
-// Makes every write past a few bytes fail (EFBIG), whatever the user's rights.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = nullptr;
-};
 
 TEST_F(ParameterFileTest, FailedSaveKeepsTheOldFileByteForByte)
 {

@@ -6,33 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "support/FileSizeLimit.h"
+
 
 namespace {
 
-// Makes every write past a few bytes fail (EFBIG), like a full disk, whatever
-// the user's rights.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = nullptr;
-};
 
 TEST(IniFileSave, WriteFailingHalfWayKeepsTheOldFile)
 {
