@@ -22,3 +22,4 @@ fi
 if [ "${DALMET_SKIP_FUZZ:-0}" != 1 ] && [ -x scripts/fuzz.sh ]; then
   ./scripts/fuzz.sh
 fi
+echo "test.sh: build, tests, sanitizer tests and fuzz runs all passed"

@@ -9,6 +9,7 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompter.h"
 #include "platform/QtSerialPort.h"
+#include "sim/SampleUpdateFile.h"
 #include "sim/BootLoaderPort.h"
 #include "ui/Main.h"
 #include "update/BslBlocks.h"
@@ -52,19 +53,6 @@ double processCpuSeconds()
 double nowSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-QByteArray hexFile(int lines)
-{
-    QByteArray out;
-    for (int i = 0; i < lines; ++i) {
-        QByteArray data;
-        for (int b = 0; b < 16; ++b)
-            data += QByteArray::number((i * 7 + b * 13) & 0xFF, 16).rightJustified(2, '0').toUpper();
-        out += ":10" + QByteArray::number((i * 16) & 0xFFFF, 16).rightJustified(4, '0').toUpper() + "00" + data
-            + "5A\r\n";
-    }
-    return out;
 }
 
 // Sends one block on a raw fd and waits for the loader's ACK; seconds taken.
@@ -198,7 +186,8 @@ int main(int argc, char** argv)
         }
     }
 
-    const QByteArray contents = hexFile(lines);
+    // The end-of-file record is one of the lines.
+    const QByteArray contents = kx480::sampleUpdateFile(lines - 1);
     const QString path = home.filePath(QStringLiteral("bench.hex"));
     {
         QFile f(path);

@@ -3,6 +3,7 @@
 #include "link/IndicatorLink.h"
 #include "platform/Prompter.h"
 #include "sim/PtyDriver.h"
+#include "sim/SampleUpdateFile.h"
 #include "ui/AnnunciatorArrow.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -228,11 +229,7 @@ TEST_F(LinkOverPty, FirmwareUpdateOverTheLinkThenTheWeightComesBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == expectedWeight(); }, kDeadlineMs));
     sim.bootLoader().reloadMs = 300;
 
-    QByteArray hex;
-    for (int i = 0; i < 40; ++i)
-        hex += ":10" + QByteArray::number(i * 16, 16).rightJustified(4, '0').toUpper()
-            + "000102030405060708090A0B0C0D0E0F" + QByteArray::number(0xA0 + i, 16).toUpper() + "\r\n";
-    hex += ":00000001FF\r\n";
+    const QByteArray hex = kx480::sampleUpdateFile(40);
     QTemporaryDir dir;
     const QString file = dir.filePath("kx480.hex");
     QFile f(file);

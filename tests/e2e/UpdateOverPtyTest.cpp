@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 #include "platform/QtSerialPort.h"
 #include "sim/BootLoaderPort.h"
+#include "sim/SampleUpdateFile.h"
 #include "ui/Main.h"
 #include "update/BslBlocks.h"
 #include "update/UpdateDriver.h"
@@ -22,19 +23,6 @@
 using namespace dalmet;
 
 namespace {
-
-QByteArray hexFile(int lines)
-{
-    QByteArray out;
-    for (int i = 0; i < lines; ++i) {
-        QByteArray data;
-        for (int b = 0; b < 16; ++b)
-            data += QByteArray::number((i * 7 + b * 13) & 0xFF, 16).rightJustified(2, '0').toUpper();
-        out += ":10" + QByteArray::number((i * 16) & 0xFFFF, 16).rightJustified(4, '0').toUpper() + "00" + data
-            + "5A\r\n";
-    }
-    return out + ":00000001FF\r\n";
-}
 
 class UpdateOverPty : public ::testing::Test {
 protected:
@@ -103,7 +91,7 @@ protected:
 
 TEST_F(UpdateOverPty, EveryLineArrivesByteForByte)
 {
-    const QByteArray contents = hexFile(300);
+    const QByteArray contents = kx480::sampleUpdateFile(300);
     const UpdateFile file = parseUpdateFile(contents);
     loader.reloadMs = 500;
     start();
@@ -122,7 +110,7 @@ TEST_F(UpdateOverPty, EveryLineArrivesByteForByte)
 
 TEST_F(UpdateOverPty, FaultsOnTheLineAreRiddenOut)
 {
-    const QByteArray contents = hexFile(60);
+    const QByteArray contents = kx480::sampleUpdateFile(60);
     const UpdateFile file = parseUpdateFile(contents);
     loader.faults.nakTimes[5] = 2;
     loader.faults.garbageBefore[9] = "\xF0\x0D";
@@ -140,7 +128,7 @@ TEST_F(UpdateOverPty, ALineThatDropsEndsInRetryAndClose)
 {
     loader.faults.dropAtBlock = 10;
     start();
-    prompts.files.push_back(writeFile(hexFile(40)));
+    prompts.files.push_back(writeFile(kx480::sampleUpdateFile(40)));
     form->F3UpdateButtonClick();
 
     EXPECT_EQ(runUntilEnded(), kTransferFailedText);
