@@ -16,15 +16,15 @@ void queueTare(LinkState& s, const QString& tare)
 SentCommand sendPendingCommand(LinkState& s, SerialPort& port)
 {
     if (!s.PendingCommandText.isEmpty()) {
-        const QByteArray text = s.PendingCommandText;
+        if (!port.putString(s.PendingCommandText))
+            return SentCommand::WriteFailed;
         s.PendingCommandText.clear();
-        port.putString(text);
         return SentCommand::Text;
     }
     if (s.PendingCommand != 0) {
-        const char c = s.PendingCommand;
+        if (!port.putChar(s.PendingCommand))
+            return SentCommand::WriteFailed;
         s.PendingCommand = 0;
-        port.putChar(c);
         return SentCommand::Byte;
     }
     return SentCommand::None;

@@ -16,8 +16,10 @@ void queueCommand(LinkState& s, char command);
 // Enter with a tare entry: "T", the tare and a carriage return.
 void queueTare(LinkState& s, const QString& tare);
 
-enum class SentCommand { None, Text, Byte };
-// Sends what waits, after a decoded frame: the text if there is one, else the byte.
+enum class SentCommand { None, Text, Byte, WriteFailed };
+// Sends what waits, after a decoded frame: the text if there is one, else the
+// byte. A command the port would not take stays queued for the next frame, so
+// it is never reported as sent when it was not.
 SentCommand sendPendingCommand(LinkState& s, SerialPort& port);
 
 } // namespace dalmet

@@ -36,19 +36,23 @@ bool IndicatorLink::decodeFrame()
     if (panel_.TareWt.state == TareState::Submitted)
         panel_.TareWt.state = TareState::Hidden;
 
-    s.RxAccumulator.clear();
+    // Bytes of the next frame may have arrived since this one was taken.
+    s.RxAccumulator = incompleteFrameTail(s.RxAccumulator);
 
     bool ok = true;
     try {
         switch (sendPendingCommand(s, *port_)) {
         case SentCommand::Byte:
             panel_.CommandSentVisible = true;
-            // Counted from this command, so a second one keeps the label its full time.
-            s.CommandSentFrames = 0;
             break;
         case SentCommand::Text:
             break;
+        case SentCommand::WriteFailed:
+            // The command waits for the next frame; the display says the link failed.
+            ok = false;
+            [[fallthrough]];
         case SentCommand::None:
+            // Frames that send nothing count down "Command Sent!".
             if (panel_.CommandSentVisible && ++s.CommandSentFrames > kCommandSentFrames) {
                 s.CommandSentFrames = 0;
                 panel_.CommandSentVisible = false;

@@ -10,6 +10,11 @@ int weightDecimalsOf(const QString& weight)
     return int(weight.size() - dot - 1);
 }
 
+QByteArray incompleteFrameTail(const QByteArray& collected)
+{
+    return collected.mid(collected.lastIndexOf(kEot) + 1).right(kFrameLength);
+}
+
 DecodedFrame parseDisplayFrame(const QByteArray& frame)
 {
     DecodedFrame d;

@@ -26,6 +26,11 @@ struct DecodedFrame {
 // Decodes a frame; a shorter text decodes what it has (missing fields are off).
 DecodedFrame parseDisplayFrame(const QByteArray& frame);
 
+// What of the collected link bytes may still become a frame: the bytes after
+// the last EOT, at most a frame's length. Kept whenever the collected bytes are
+// let go, so a frame whose halves arrive in two reads is not lost.
+QByteArray incompleteFrameTail(const QByteArray& collected);
+
 // Digits after the first point of a displayed weight; 0 without a point or
 // when the point is the last character.
 int weightDecimalsOf(const QString& weight);

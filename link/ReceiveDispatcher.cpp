@@ -114,9 +114,8 @@ void IndicatorLink::displayPath(int n)
         s.FrameText = s.RxAccumulator.mid(eot - kFrameLength, kFrameLength);
         s.PollState = 3;
     }
-    // What follows the last EOT is the start of the next frame: keep it (at
-    // most a frame's length), or a frame split across two reads would be lost.
-    s.RxAccumulator = s.RxAccumulator.mid(eot + 1).right(kFrameLength);
+    // What follows the last EOT is the start of the next frame.
+    s.RxAccumulator = incompleteFrameTail(s.RxAccumulator);
     pollTimer_->start();
 }
 

@@ -60,6 +60,46 @@ TEST_F(ReceiveDispatcher, FrameSplitAcrossReadsIsReassembled)
     EXPECT_EQ(state.FrameText, frame("2.00"));
 }
 
+// The next frame starts arriving before the PollTimer tick decodes the one
+// already taken; its first part must survive the decoding.
+struct SplitCase {
+    const char* name;
+    int firstPart;    // bytes of the second frame that arrive before the tick
+    bool sameRead;    // ...in the read that completed the first frame
+};
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+class SplitAroundTickCases : public LinkFixture, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SplitAroundTickCases, SecondFrameIsNotLost)
+{
+    const SplitCase& c = GetParam();
+    connect();
+    const QByteArray second = withEot(frame("2.00", ' ', "KG", "NT"));
+    if (c.sameRead) {
+        port.feed(withEot(frame("1.00")) + second.left(c.firstPart));
+    } else {
+        port.feed(withEot(frame("1.00")));
+        port.feed(second.left(c.firstPart));
+    }
+    ASSERT_EQ(state.PollState, 3);
+    tick();
+    ASSERT_EQ(panel().Weight, "   1.00");
+    port.feed(second.mid(c.firstPart));
+    ASSERT_EQ(state.PollState, 3);
+    EXPECT_EQ(state.FrameText, QByteArray("   2.00 KG NT    "));
+    tick();
+    EXPECT_EQ(panel().Weight, "   2.00");
+    EXPECT_TRUE(panel().kgUnitsArrow);
+    EXPECT_TRUE(panel().NetArrow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SplitAroundTickCases,
+                         ::testing::Values(SplitCase{"OneByteInTheSameRead", 1, true},
+                                           SplitCase{"HalfInTheSameRead", 9, true},
+                                           SplitCase{"HalfInItsOwnRead", 9, false},
+                                           SplitCase{"AllButTheEotInItsOwnRead", 17, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // 600 waiting bytes: two blocks of 64 are dropped, the other 472 are read.
 struct DrainCase {
     int frameStart; // where the 17 frame characters start among the 600 bytes

@@ -4,6 +4,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
+#include <functional>
 
 namespace linktest {
 namespace {
@@ -126,6 +127,94 @@ TEST_F(CommandQueueTest, CommandSentGoesOnTheEleventhFrame)
     }
     showFrame(frame("1.00"));
     EXPECT_FALSE(panel().CommandSentVisible);
+}
+
+TEST_F(CommandQueueTest, SecondCommandDoesNotRestartTheCommandSentCount)
+{
+    connect();
+    link->CommandClick(kZeroTag);
+    showFrame(frame("1.00"));
+    ASSERT_EQ(port.takeWritten(), "Z");
+    for (int i = 1; i <= 5; ++i)
+        showFrame(frame("1.00"));
+    link->CommandClick(kUnitsTag);
+    showFrame(frame("1.00"));
+    ASSERT_EQ(port.takeWritten(), "U");
+    // Five frames were counted before the second command; its own frame is not.
+    for (int i = 1; i <= 5; ++i) {
+        showFrame(frame("1.00"));
+        ASSERT_TRUE(panel().CommandSentVisible) << "frame " << i << " after the second command";
+    }
+    showFrame(frame("1.00"));
+    EXPECT_FALSE(panel().CommandSentVisible);
+}
+
+// A command the port will not take stays queued, is not reported as sent, and
+// the display says "ERROR" until a frame lets it go.
+struct FailedWriteCase {
+    const char* name;
+    std::function<void(IndicatorLink&)> give;
+    QByteArray sent;
+    bool commandSentShown;
+};
+void PrintTo(const FailedWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedWriteCases : public LinkFixture, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedWriteCases, StaysQueuedAndShowsError)
+{
+    const FailedWriteCase& c = GetParam();
+    connect();
+    showFrame(frame("1.00"));
+    c.give(*link);
+    port.failWrites = true;
+    tick(); // request
+    showFrame(frame("2.00"));
+    EXPECT_EQ(panel().Weight, "ERROR");
+    EXPECT_FALSE(panel().CommandSentVisible) << "nothing was sent";
+    EXPECT_EQ(state.PollState, 1) << "polling goes on";
+    EXPECT_EQ(port.written(), "");
+
+    showFrame(frame("3.00"));
+    EXPECT_EQ(panel().Weight, "ERROR") << "still not written";
+
+    port.failWrites = false;
+    showFrame(frame("4.00"));
+    EXPECT_EQ(port.takeWritten(), c.sent);
+    EXPECT_EQ(panel().Weight, "   4.00");
+    EXPECT_EQ(panel().CommandSentVisible, c.commandSentShown);
+    showFrame(frame("5.00"));
+    EXPECT_EQ(port.takeWritten(), "") << "sent once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queue, FailedWriteCases,
+    ::testing::Values(FailedWriteCase{"CommandKey", [](IndicatorLink& l) { l.CommandClick(kNetTag); }, "G", true},
+                      FailedWriteCase{"TareText",
+                                      [](IndicatorLink& l) {
+                                          l.TareNumberClick(digit(2));
+                                          l.TareNumberClick(digit(5));
+                                          l.ButtonEnterClick();
+                                      },
+                                      "T25\r", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandQueueTest, FailedWriteLetsAShownCommandSentRunOut)
+{
+    connect();
+    link->CommandClick(kZeroTag);
+    showFrame(frame("1.00"));
+    ASSERT_EQ(port.takeWritten(), "Z");
+    link->CommandClick(kUnitsTag);
+    port.failWrites = true;
+    // The label belongs to the command that did leave; frames that send nothing count it down.
+    for (int i = 1; i <= 10; ++i) {
+        showFrame(frame("1.00"));
+        ASSERT_TRUE(panel().CommandSentVisible) << "frame " << i;
+    }
+    showFrame(frame("1.00"));
+    EXPECT_FALSE(panel().CommandSentVisible);
+    EXPECT_EQ(state.PendingCommand, 'U');
 }
 
 TEST_F(CommandQueueTest, EnterWithoutEntrySendsBelAtOnceAndMenuSendsM)

@@ -102,6 +102,75 @@ TEST_F(MainLinkWidget, KeyAreasLieOnTheDrawnCapsAndArrowsOverTheirLegends)
     }
 }
 
+// The keys over the indicator's face: where each lies on the window, its tag,
+// and what a click sends to the indicator, at once and after the next frame.
+// A keypad key is sent as part of a tare: typed, then Enter.
+struct FaceKeyCase {
+    const char* control;
+    QRect rect;        // left, top, width, height in the window's client area
+    int tag;           // 0: the key has none
+    QByteArray atOnce; // written by the click itself
+    QByteArray queued; // written after the next decoded frame
+    bool shutsDown = false;
+};
+void PrintTo(const FaceKeyCase& c, std::ostream* os) { *os << c.control; }
+
+class FaceKeyCases : public MainLinkWidget, public ::testing::WithParamInterface<FaceKeyCase> {};
+
+TEST_P(FaceKeyCases, LiesOnItsCapAndSendsItsCommand)
+{
+    const FaceKeyCase& c = GetParam();
+    auto* key = form->findChild<KeyArea*>(QString::fromLatin1(c.control));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(QRect(key->mapTo(form.get(), QPoint(0, 0)), key->size()), c.rect);
+    EXPECT_EQ(key->tag(), c.tag);
+
+    receive(frame("12.34", ' ', "LB", "GR")); // two decimals: the keypad's point is allowed
+    port->takeWritten();
+    QTest::mouseClick(key, Qt::LeftButton);
+    if (shown(form->TareWt))
+        QTest::mouseClick(form->ButtonEnter, Qt::LeftButton);
+    EXPECT_EQ(port->takeWritten(), c.atOnce);
+    form->PollTimerTimer(); // request
+    receive(frame("12.34", ' ', "LB", "GR"));
+    EXPECT_EQ(port->takeWritten(), c.queued);
+    EXPECT_EQ(form->ShutOffTimer->enabled(), c.shutsDown);
+    form->ShutOffTimer->stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Face, FaceKeyCases,
+    ::testing::Values(FaceKeyCase{"PrintButton", {99, 240, 85, 62}, 1004, "", "P"},
+                      FaceKeyCase{"ZeroButton", {99, 318, 85, 62}, 1001, "", "Z"},
+                      FaceKeyCase{"OnOffButton", {99, 396, 85, 62}, 0, "", "", true},
+                      FaceKeyCase{"ButtonLeft", {423, 272, 85, 62}, 2012, "", ""},
+                      FaceKeyCase{"ButtonMenu", {535, 271, 85, 62}, 2012, "M", ""},
+                      FaceKeyCase{"AutoTareButton", {422, 378, 85, 62}, 1003, "", "A"},
+                      FaceKeyCase{"UnitsButton", {535, 378, 85, 62}, 1000, "", "U"},
+                      FaceKeyCase{"NetButton", {648, 378, 85, 62}, 1002, "", "G"},
+                      FaceKeyCase{"Button7", {212, 239, 57, 52}, 2007, "", "T7\r"},
+                      FaceKeyCase{"Button8", {275, 239, 57, 52}, 2008, "", "T8\r"},
+                      FaceKeyCase{"Button9", {338, 239, 57, 52}, 2009, "", "T9\r"},
+                      FaceKeyCase{"Button4", {212, 295, 57, 52}, 2004, "", "T4\r"},
+                      FaceKeyCase{"Button5", {275, 295, 57, 52}, 2005, "", "T5\r"},
+                      FaceKeyCase{"Button6", {338, 295, 57, 52}, 2006, "", "T6\r"},
+                      FaceKeyCase{"Button1", {212, 351, 57, 52}, 2001, "", "T1\r"},
+                      FaceKeyCase{"Button2", {275, 351, 57, 52}, 2002, "", "T2\r"},
+                      FaceKeyCase{"Button3", {338, 351, 57, 52}, 2003, "", "T3\r"},
+                      FaceKeyCase{"ButtonDecimal", {212, 407, 57, 52}, 2010, "", "T0.\r"},
+                      FaceKeyCase{"Button0", {275, 407, 57, 52}, 2000, "", "T0\r"},
+                      FaceKeyCase{"ButtonEnter", {338, 407, 57, 52}, 2011, "\x07", ""}),
+    [](const auto& info) { return std::string(info.param.control); });
+
+TEST_F(MainLinkWidget, DisplayLabelsAndFunctionBarLieWhereTheFaceHasThem)
+{
+    EXPECT_EQ(QRect(form->WeighPanel->mapTo(form.get(), QPoint(0, 0)), form->WeighPanel->size()),
+              QRect(202, 85, 415, 97));
+    EXPECT_EQ(form->ConnectedLabel->mapTo(form.get(), QPoint(0, 0)), QPoint(16, 168));
+    EXPECT_EQ(form->CommandSent->mapTo(form.get(), QPoint(0, 0)), QPoint(688, 168));
+    EXPECT_EQ(QRect(form->Panel1->mapTo(form.get(), QPoint(0, 0)), form->Panel1->size()), QRect(29, 462, 753, 16));
+}
+
 TEST_F(MainLinkWidget, ClickedCommandKeyLeavesAfterTheNextFrame)
 {
     receive(frame("1.00", ' ', "LB", "GR"));
