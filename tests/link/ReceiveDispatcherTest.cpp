@@ -100,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(Reads, SplitAroundTickCases,
                                            SplitCase{"AllButTheEotInItsOwnRead", 17, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Line noise after a frame is not kept beyond a frame's length, so it cannot
+// fill the 1023-byte buffer and push out the start of the next frame.
+TEST_F(ReceiveDispatcher, NoiseAfterAFrameDoesNotCrowdOutTheNext)
+{
+    connect();
+    const QByteArray second = withEot(frame("2.00"));
+    port.feed(withEot(frame("1.00")) + QByteArray(490, 'x'));
+    tick();
+    port.feed(QByteArray(511, 'x'));
+    port.feed(QByteArray(5, 'x') + second.left(9));
+    port.feed(second.mid(9));
+    ASSERT_EQ(state.PollState, 3);
+    EXPECT_EQ(state.FrameText, frame("2.00"));
+}
+
 // 600 waiting bytes: two blocks of 64 are dropped, the other 472 are read.
 struct DrainCase {
     int frameStart; // where the 17 frame characters start among the 600 bytes
