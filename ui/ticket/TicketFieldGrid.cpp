@@ -87,7 +87,7 @@ TFieldGrid::TFieldGrid(TicketLayout& layout, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setTabKeyNavigation(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
@@ -122,9 +122,7 @@ TFieldGrid::TFieldGrid(TicketLayout& layout, QWidget* parent)
         }
     }
     const int frame = 2 * frameWidth();
-    setFixedHeight(kRowHeight * TicketLayout::kRows + frame + 1);
-    setMinimumWidth(qMin(kColumnWidth * TicketLayout::kColumns + frame, 600));
-    setMaximumWidth(kColumnWidth * TicketLayout::kColumns + frame + 1);
+    setFixedSize(kColumnWidth * TicketLayout::kColumns + frame + 1, kRowHeight * TicketLayout::kRows + frame + 1);
 
     YesNo = buildMenu("YesNo", {QStringLiteral(" NO "), QStringLiteral(" YES ")},
                       {&TFieldGrid::PopupNOClick, &TFieldGrid::PopupYESClick});
@@ -274,6 +272,7 @@ bool TFieldGrid::eventFilter(QObject* watched, QEvent* e)
         QStyleOptionHeader opt;
         opt.initFrom(corner);
         opt.state |= QStyle::State_Enabled;
+        opt.palette.setCurrentColorGroup(QPalette::Active);
         opt.rect = corner->rect();
         opt.text = QStringLiteral("Field");
         opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;

@@ -45,7 +45,7 @@ QScrollArea* scroller(const char* name, QWidget* content, QWidget* parent)
     area->setWidgetResizable(false);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area->setBackgroundRole(QPalette::Dark);
-    area->setMinimumSize(220, 200);
+    area->setMinimumSize(260, 360);
     return area;
 }
 
@@ -98,8 +98,8 @@ TTicketPage::TTicketPage(dalmet::ParameterEditorSession& session, QWidget* paren
     previewColumn->addWidget(PreviewScroll, 1);
 
     auto* top = new QHBoxLayout;
-    top->addLayout(pageColumn, 3);
-    top->addLayout(previewColumn, 2);
+    top->addLayout(pageColumn, 1);
+    top->addLayout(previewColumn, 1);
     top->addWidget(buildPrinterGroups(), 0, Qt::AlignTop);
 
     auto* outer = new QVBoxLayout(this);

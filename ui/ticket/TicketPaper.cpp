@@ -60,6 +60,9 @@ TicketText::TicketText(int tag, QWidget* paper)
     setFont(pageTextFont());
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setIndent(2);
+    // Its own roles: inherited ones would be the dark desk's.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
