@@ -197,6 +197,13 @@ TEST_F(TicketPageTest, PickingAPrinterAppliesItsPaper)
     EXPECT_EQ(page->Inhibit->currentIndex(), 1);
     EXPECT_EQ(page->Paper->size(), QSize(288, 528));
     EXPECT_EQ(page->Paper->page().margins, QMargins(24, 144, 24, 0));
+
+    // While values are being loaded a printer selection applies no preset.
+    form.session().whileLoading([&] {
+        page->Printer->setCurrentIndex(1);
+        page->PrinterClick();
+    });
+    EXPECT_EQ(page->EditWidth->text(), "3.0");
 }
 
 TEST_F(TicketPageTest, ReadingAFileKeepsItsPageEvenWithAnotherPrinter)
