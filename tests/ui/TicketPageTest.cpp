@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace dalmet;
 
 namespace {
@@ -294,6 +296,45 @@ TEST_F(TicketPageTest, BadSizesNeverPutAFieldOffThePaperAndSaveSaneValues)
     const IniFile again = saved();
     EXPECT_EQ(again.readString("Page Size", "Height", "?"), "0.0");
     EXPECT_EQ(again.readString("Page Size", "Width", "?"), "0.0");
+}
+
+TEST_F(TicketPageTest, EveryChangeOnThePageMarksTheSetModified)
+{
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Change changes[] = {
+        {"Printer", [&] { page->Printer->setCurrentIndex(4); }},
+        {"Inhibit", [&] { page->Inhibit->setCurrentIndex(2); }},
+        {"Lines/Inch", [&] { page->LinesPerInch->setCurrentIndex(1); }},
+        {"Char Width", [&] { page->CharWidth->setText("8"); }},
+        {"Bottom margin", [&] { page->EditBottom->setText("0.5"); }},
+        {"grid key", [&] {
+             page->FieldGrid->selectCell(Time, 1);
+             QTest::keyClick(page->FieldGrid, Qt::Key_Right);
+         }},
+        {"grid menu", [&] {
+             page->FieldGrid->selectCell(Id, 1);
+             page->FieldGrid->YesNo->actions()[1]->trigger();
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        showWith("0");
+        EXPECT_FALSE(form.session().isModified());
+        c.act();
+        EXPECT_TRUE(form.session().isModified());
+    }
+    ParameterSet s = factoryDefaults();
+    s.Printer = 2;
+    s.LinesPerInch = 2;
+    s.EditBottom = "1.0";
+    s.Ticket[0].row = 3;
+    form.session().setModified(false);
+    form.session().whileLoading([&] { form.showValues(s); });
+    EXPECT_FALSE(form.session().isModified()) << "loading values is no change";
+    EXPECT_EQ(form.currentValues(), s);
 }
 
 TEST_F(TicketPageTest, EnteringThePageClearsTheGridSelection)
