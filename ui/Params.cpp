@@ -7,6 +7,7 @@
 #include "ui/Main.h"
 #include "ui/ParamsControls.h"
 #include "ui/VersionLists.h"
+#include "ui/ticket/TicketPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,6 +63,10 @@ TParameterForm::TParameterForm(QWidget* parent)
                                    QStringLiteral("Parameters Editor"), dalmet::PromptIcon::Information);
     });
     connectChangeHandlers();
+    connect(Pages, &QTabWidget::currentChanged, this, [this] {
+        if (Pages->currentWidget() == TicketPage)
+            TicketPage->enterPage();
+    });
     // The controls start with the read defaults until the first show loads.
     session_->whileLoading([&] { showValues(ParameterSet()); });
 }
@@ -190,6 +195,7 @@ ParameterSet TParameterForm::currentValues() const
     s._4to20_Mode = _4to20_Mode->currentIndex();
     s.Setpoint1 = Setpoint1->text();
     s.Setpoint2 = Setpoint2->text();
+    TicketPage->storeValues(&s);
     return s;
 }
 
@@ -248,6 +254,7 @@ void TParameterForm::showValues(const ParameterSet& s)
     Setpoint1->setText(s.Setpoint1);
     Setpoint2->setText(s.Setpoint2);
 
+    TicketPage->showValues(s);
     showKeptPages(s);
     showTime();
 }
@@ -257,25 +264,6 @@ void TParameterForm::showKeptPages(const ParameterSet& s)
     QString out = QStringLiteral("[Custom Output]\n") + s.TempCom1.join(QLatin1Char('\n'))
                   + QStringLiteral("\n\n[Custom Output 2]\n") + s.TempCom2.join(QLatin1Char('\n'));
     CustomOutputView->setPlainText(out);
-
-    const auto item = [](const QStringList& items, int index) {
-        return index >= 0 && index < items.size() ? items[index] : QStringLiteral("(none)");
-    };
-    QString t = QStringLiteral("Field      Visible  Row  Col\n");
-    for (int i = 0; i < dalmet::kTicketFieldCount; ++i) {
-        const dalmet::TicketField& f = s.Ticket[size_t(i)];
-        t += QStringLiteral("%1 %2 %3 %4\n")
-                 .arg(dalmet::ticketFieldNames()[i], -10)
-                 .arg(dalmet::ticketChoiceText(i, f.visible), -8)
-                 .arg(f.row, 4)
-                 .arg(f.col, 4);
-    }
-    t += QStringLiteral("\nPrinter: %1\nLines/Inch: %2\nChar Width: %3\nInhibit: %4\n")
-             .arg(item(lists::printer(), s.Printer), item(lists::linesPerInch(), s.LinesPerInch), s.CharWidth,
-                  item(lists::inhibit(), s.Inhibit));
-    t += QStringLiteral("\nHeight: %1  Width: %2\nMargins: Top %3  Left %4  Bottom %5  Right %6\n")
-             .arg(s.EditHeight, s.EditWidth, s.EditTop, s.EditLeft, s.EditBottom, s.EditRight);
-    TicketView->setPlainText(t);
 }
 
 // ---- window ----
@@ -300,6 +288,7 @@ void TParameterForm::FormShow()
         DebugAnyBus->setText(QStringLiteral("START DEBUG"));
     }
     session_->FormShow();
+    TicketPage->clearGridSelection();
     if (TimeEdit->isEnabled())
         TimeEdit->setFocus();
 }

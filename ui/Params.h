@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TTicketPage;
 
 class TParameterForm : public QDialog, public dalmet::ParameterEditorView {
     Q_OBJECT
@@ -116,7 +117,8 @@ public:
 
     // Pages that show the custom outputs and the ticket until their designers exist.
     QPlainTextEdit* CustomOutputView = nullptr;
-    QPlainTextEdit* TicketView = nullptr;
+    // The "&Format Ticket" page: the ticket designer.
+    TTicketPage* TicketPage = nullptr;
 
     QTabWidget* Pages = nullptr;
     QLabel* ErrorPanel = nullptr;

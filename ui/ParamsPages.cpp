@@ -3,6 +3,7 @@
 #include "params/ParameterLists.h"
 #include "ui/Params.h"
 #include "ui/ParamsControls.h"
+#include "ui/ticket/TicketPage.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -256,19 +257,8 @@ QWidget* TParameterForm::buildCustomOutputPage()
 
 QWidget* TParameterForm::buildTicketPage()
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* note = new QLabel(QStringLiteral(
-        "The ticket designer comes with a later version of Dalmet. The ticket layout, printer and page size of "
-        "the parameter file are kept as they are and saved with the file."), page);
-    note->setWordWrap(true);
-    TicketView = new QPlainTextEdit(page);
-    TicketView->setObjectName(QStringLiteral("TicketView"));
-    TicketView->setReadOnly(true);
-    TicketView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(note);
-    layout->addWidget(TicketView, 1);
-    return page;
+    TicketPage = new TTicketPage(*session_);
+    return TicketPage;
 }
 
 QWidget* TParameterForm::buildButtonBar()
