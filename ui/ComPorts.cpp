@@ -3,6 +3,7 @@
 #include "platform/QtSerialPort.h"
 #include "ui/Main.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -54,7 +55,7 @@ TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
     Device->setEditable(true);
     Device->setToolTip(QStringLiteral("The serial device behind this port number"));
     Device->setInsertPolicy(QComboBox::NoInsert);
-    Device->setMinimumContentsLength(40);
+    Device->setMinimumContentsLength(56);
     Device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     DeviceLabel = new QLabel(QStringLiteral("Device"), this);
     form->addRow(DeviceLabel, Device);
@@ -181,6 +182,9 @@ void TComForm::refreshDetectedPorts()
     Device->clear();
     for (const SerialDeviceChoice& c : listDevices())
         Device->addItem(c.displayText(), c.device);
+    // Stable names are long and differ at their ends: show them whole.
+    Device->view()->setTextElideMode(Qt::ElideNone);
+    Device->view()->setMinimumWidth(Device->view()->sizeHintForColumn(0) + 24);
     Device->setEditText(current);
 }
 
