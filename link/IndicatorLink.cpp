@@ -22,6 +22,7 @@ IndicatorLink::IndicatorLink(const LinkParts& parts, QObject* parent)
     Q_ASSERT(s_ && port_ && pollTimer_ && waiter_ && env_ && view_);
     connect(port_, &SerialPort::trigger, this, &IndicatorLink::ComPortTrigger);
     connect(port_, &SerialPort::lineError, this, &IndicatorLink::onLineError);
+    connect(port_, &SerialPort::lineBack, this, &IndicatorLink::onLineBack);
     connect(pollTimer_, &Timer::timeout, this, &IndicatorLink::PollTimerTimer);
     if (parameterTimer_)
         connect(parameterTimer_, &Timer::timeout, this, &IndicatorLink::ParameterTimerTimer);

@@ -40,8 +40,9 @@ public:
     explicit IndicatorLink(const LinkParts& parts, QObject* parent = nullptr);
     ~IndicatorLink() override;
 
-    // Connection (LinkOpen.cpp).
-    void openLink();
+    // Connection (LinkOpen.cpp). A quiet opening (the lost device came back)
+    // shows no message when it fails.
+    void openLink(bool quiet = false);
     void WeightDblClick();
 
     // Timers (PollMachine.cpp).
@@ -78,6 +79,7 @@ private:
     void pollStep();
     void timedOut();
     void onLineError(const QString& message);
+    void onLineBack();
     void displayPath(int n);
     void dataMatched(quint16 handle);
     void releaseTransferSemaphore();
@@ -99,6 +101,7 @@ private:
     TransferHooks noHooks_;
     TransferHooks* hooks_ = &noHooks_;
     FrontPanel panel_;
+    bool opening_ = false; // openLink or the port dialog is running
 };
 
 } // namespace dalmet

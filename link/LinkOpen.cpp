@@ -14,15 +14,58 @@ constexpr int kOpenAttempts = 2;
 constexpr int kRetryWaitTicks = 10;
 constexpr int kPollIntervalMs = 100;
 const QString kPortError = QStringLiteral("PORT ERROR");
+
+// Sets a flag for the length of a scope, as re-entrance guards do.
+class Busy {
+public:
+    explicit Busy(bool& flag)
+        : flag_(flag)
+        , was_(flag)
+    {
+        flag_ = true;
+    }
+    ~Busy() { flag_ = was_; }
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+// The second line of "Communications Port Failed": the device, the system's
+// reason, and what the user can do about the two causes we can tell apart.
+QString failureReason(const SerialPort& port, bool opened)
+{
+    const QString device = port.deviceName();
+    if (opened)
+        return device + QStringLiteral(": the port opened, but its notifications could not be installed.");
+    QString reason = port.errorString().trimmed();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the port did not open");
+    QString line = device + QStringLiteral(": ") + reason;
+    switch (port.openFailure()) {
+    case OpenFailure::NoPermission:
+        line += QStringLiteral(" - add your user to the dialout group (sudo usermod -aG dialout $USER), "
+                               "then log out and in again.");
+        break;
+    case OpenFailure::Busy:
+        line += QStringLiteral(" - another program holds the port; close it, then press F2.");
+        break;
+    default:
+        break;
+    }
+    return line;
+}
 } // namespace
 
-void IndicatorLink::openLink()
+void IndicatorLink::openLink(bool quiet)
 {
     LinkState& s = *s_;
+    Busy busy(opening_);
 
     // Take the line back from the firmware update's port.
     if (scalePort_) {
         scalePort_->close();
+        scalePort_->stopWatchingForReturn();
         if (s.ScaleTimerTrigger != 0) {
             scalePort_->removeTrigger(s.ScaleTimerTrigger);
             s.ScaleTimerTrigger = 0;
@@ -72,8 +115,9 @@ void IndicatorLink::openLink()
     }
 
     if (!opened) {
-        if (port_->portNumber() != 0)
-            prompter().message(QStringLiteral("Communications Port Failed"), kPortError, PromptIcon::Error);
+        if (port_->portNumber() != 0 && !quiet)
+            prompter().message(QStringLiteral("Communications Port Failed\n") + failureReason(*port_, port_->isOpen()),
+                               kPortError, PromptIcon::Error);
         linkDown();
         return;
     }
@@ -82,6 +126,10 @@ void IndicatorLink::openLink()
         return;
     }
     s.Connected = true;
+    // Back after a loss: start polling afresh rather than wait out a request
+    // that went nowhere.
+    if (quiet)
+        s.PollState = 0;
 }
 
 void IndicatorLink::linkDown()
@@ -95,14 +143,25 @@ void IndicatorLink::linkDown()
 void IndicatorLink::onLineError(const QString&)
 {
     // The device went away (adapter pulled, peer gone); the port is closed
-    // already. Polling stops with Connected false, so nothing spins; F2 or a
-    // command key reopens the link once the device is back.
+    // already. Polling stops with Connected false, so nothing spins. The port
+    // looks for the device, and onLineBack reopens the link when it is back;
+    // F2 or a command key still reopen it by hand.
     s_->RxAccumulator.clear();
     linkDown();
 }
 
+void IndicatorLink::onLineBack()
+{
+    // Not while the user is at the port dialog or the link is being opened,
+    // nor while the firmware update has the line or the program is ending.
+    if (opening_ || s_->Connected || port_->isOpen() || env_->shuttingDown() || env_->updateRunning())
+        return;
+    openLink(true);
+}
+
 void IndicatorLink::WeightDblClick()
 {
+    Busy busy(opening_);
     pollTimer_->setInterval(0);
     try {
         env_->showPortSettings();

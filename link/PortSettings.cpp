@@ -107,9 +107,10 @@ bool savePortSettings(const QString& path, const PortSettings& s)
 
 int leadingNumber(const QString& text)
 {
+    // Only digits at the very start count: " 7" is not a port number.
     long long n = 0;
     int i = 0;
-    const QString t = text.trimmed();
+    const QString& t = text;
     while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
         n = n * 10 + (t[i].unicode() - '0');
         if (n > 65535)

@@ -1,7 +1,7 @@
 include(GNUInstallDirs)
 install(TARGETS dalmet kx480sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/dalmet.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/60-dalmet-kx480.rules DESTINATION lib/udev/rules.d)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-dalmet-kx480.rules DESTINATION lib/udev/rules.d)
 if(EXISTS ${CMAKE_SOURCE_DIR}/docs/48207.PDF)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/48207.PDF DESTINATION ${CMAKE_INSTALL_DATADIR}/dalmet)
 endif()

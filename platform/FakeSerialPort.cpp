@@ -9,12 +9,26 @@ bool FakeSerialPort::openDevice(QString* error)
         *error = QStringLiteral("No port selected");
         return false;
     }
+    if (!present) {
+        *error = QStringLiteral("No such file or directory");
+        setOpenFailure(OpenFailure::NoDevice);
+        return false;
+    }
     if (failOpens != 0) {
         if (failOpens > 0)
             --failOpens;
-        *error = QStringLiteral("cannot open");
+        *error = failText;
+        setOpenFailure(failReason);
         return false;
     }
+    return true;
+}
+
+bool FakeSerialPort::lookForReturn()
+{
+    if (!watchRunning_)
+        return false;
+    checkForReturn();
     return true;
 }
 

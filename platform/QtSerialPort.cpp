@@ -1,9 +1,12 @@
 #include "platform/QtSerialPort.h"
 
+#include <cerrno>
 #include <poll.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
-
+#include <QMetaObject>
 
 namespace dalmet {
 
@@ -18,9 +21,31 @@ QString defaultDeviceForPort(int portNumber)
     return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
 }
 
+OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const QString& devicePath)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+        return OpenFailure::None;
+    case QSerialPort::DeviceNotFoundError:
+        return OpenFailure::NoDevice;
+    case QSerialPort::PermissionError: {
+        // EACCES and EBUSY (and a lock file held by another process) all
+        // arrive here; whether we may use the node at all tells them apart.
+        const QByteArray path = QFile::encodeName(devicePath);
+        if (::access(path.constData(), R_OK | W_OK) != 0)
+            return errno == ENOENT ? OpenFailure::NoDevice : OpenFailure::NoPermission;
+        return OpenFailure::Busy;
+    }
+    default:
+        return OpenFailure::Other;
+    }
+}
+
 QtSerialPort::QtSerialPort(QObject* parent)
     : SerialPort(parent)
 {
+    port_.setParent(this);
+    port_.setObjectName(QStringLiteral("device"));
     connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::onReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
 }
@@ -46,13 +71,17 @@ bool QtSerialPort::openDevice(QString* error)
     const QString path = devicePath();
     if (path.isEmpty()) {
         *error = QStringLiteral("No port selected");
+        setOpenFailure(OpenFailure::NoDevice);
         return false;
     }
     port_.setPortName(path);
     if (!port_.open(QIODevice::ReadWrite)) {
         *error = port_.errorString();
+        setOpenFailure(classifyOpenFailure(port_.error(), path));
+        port_.clearError();
         return false;
     }
+    openedPath_ = path;
     const QSerialPort::Parity wanted = parity() == PortParity::Even ? QSerialPort::EvenParity
         : parity() == PortParity::Odd                                 ? QSerialPort::OddParity
                                                                       : QSerialPort::NoParity;
@@ -66,10 +95,22 @@ bool QtSerialPort::openDevice(QString* error)
         && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
         *error = port_.errorString();
+        setOpenFailure(OpenFailure::Other);
         port_.close();
         return false;
     }
     return true;
+}
+
+bool QtSerialPort::devicePresent(const QString& device) const
+{
+    // A pseudo-terminal's number is handed to the next terminal that opens
+    // (another program's, a login's): one named by number never comes back.
+    if (device.startsWith(QLatin1String("/dev/pts/")))
+        return false;
+    // Follows symbolic links: a /dev/serial/by-id/ name exists only while its
+    // adapter is plugged in.
+    return !device.isEmpty() && QFileInfo::exists(device);
 }
 
 void QtSerialPort::closeDevice()
@@ -82,7 +123,10 @@ bool QtSerialPort::writeDevice(const QByteArray& bytes)
 {
     if (!port_.isOpen())
         return false;
-    return port_.write(bytes) == bytes.size();
+    const bool written = port_.write(bytes) == bytes.size();
+    if (written)
+        failedReads_ = 0;
+    return written;
 }
 
 bool QtSerialPort::flushDeviceInput()
@@ -100,6 +144,8 @@ bool QtSerialPort::flushDeviceOutput()
 
 void QtSerialPort::onReadyRead()
 {
+    if (!port_.isOpen())
+        return;
     const QByteArray bytes = port_.readAll();
     if (!bytes.isEmpty())
         failedReads_ = 0;
@@ -110,31 +156,37 @@ void QtSerialPort::onError(QSerialPort::SerialPortError e)
 {
     if (e == QSerialPort::NoError || !isOpen())
         return;
-    // A vanished device (USB adapter pulled, pty peer gone) surfaces as a
-    // resource error. QSerialPort already retries EAGAIN itself, so a resource
-    // error here means the line is gone: give it up instead of spinning on it.
-    if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError) {
-        const QString msg = port_.errorString();
+    const QString msg = port_.errorString();
+    // A removed device or a hung-up line (USB adapter pulled, pty peer gone)
+    // surfaces as a resource or read error; so does a momentary EAGAIN (a
+    // read that found the bytes gone, a full output buffer) on a healthy
+    // line. Only a line that is really gone is given up.
+    if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError) {
         port_.clearError();
-        deviceFailed(msg);
+        // A hung-up tty reads end-of-file with a stale errno and wakes us at
+        // once again, so errors that keep coming without a byte in between
+        // give the line up too.
+        if (lineGone() || ++failedReads_ >= kMaxFailedReads) {
+            deviceFailed(msg.isEmpty() ? QStringLiteral("the line hung up") : msg);
+            return;
+        }
+        // QSerialPort stops watching the line after a resource error; a read
+        // starts it again (and takes whatever has arrived meanwhile).
+        QMetaObject::invokeMethod(this, &QtSerialPort::onReadyRead, Qt::QueuedConnection);
         return;
     }
-    // A read that returns nothing although the line said it was readable: a
-    // hung-up tty (pty peer gone) reads end-of-file this way, with a stale
-    // errno, and would wake us again at once. Give the line up when it has
-    // hung up, or when such reads keep coming without a byte in between.
-    if (e == QSerialPort::ReadError) {
-        const QString msg = port_.errorString();
+    if (e == QSerialPort::PermissionError) {
         port_.clearError();
-        if (lineHungUp() || ++failedReads_ >= kMaxFailedReads)
-            deviceFailed(msg.isEmpty() ? QStringLiteral("the line hung up") : msg);
+        deviceFailed(msg);
     }
 }
 
-bool QtSerialPort::lineHungUp() const
+bool QtSerialPort::lineGone() const
 {
     const int fd = int(port_.handle());
     if (fd < 0)
+        return true;
+    if (!openedPath_.isEmpty() && !QFileInfo::exists(openedPath_))
         return true;
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));

@@ -17,6 +17,7 @@ public:
 
     void setDeviceResolver(DeviceResolver r) { resolver_ = std::move(r); }
     QString devicePath() const;
+    QString deviceName() const override { return devicePath(); }
     int outBuffUsed() const override;
 
 protected:
@@ -25,14 +26,19 @@ protected:
     bool writeDevice(const QByteArray& bytes) override;
     bool flushDeviceInput() override;
     bool flushDeviceOutput() override;
+    bool devicePresent(const QString& device) const override;
 
 private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError e);
-    bool lineHungUp() const;
+    // The line is really gone: hung up, or its device node removed.
+    bool lineGone() const;
 
+    // Errors in a row without a byte moving in between before a line that
+    // still looks healthy is given up (it would only keep waking us).
     static constexpr int kMaxFailedReads = 20;
-    QSerialPort port_;
+    QSerialPort port_; // a child, so tests can watch its errors
+    QString openedPath_;
     int failedReads_ = 0;
     DeviceResolver resolver_;
 };
@@ -42,5 +48,10 @@ bool isPseudoTerminal(const QString& devicePath);
 
 // Default mapping of a port number to a device when Port.Ini names none.
 QString defaultDeviceForPort(int portNumber);
+
+// Why a device could not be opened, from QSerialPort's error and what the
+// system says about the device now: a refused permission and a port that
+// another program holds both reach QSerialPort as a permission error.
+OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const QString& devicePath);
 
 } // namespace dalmet

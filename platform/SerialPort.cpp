@@ -28,8 +28,16 @@ bool SerialPort::open()
     if (open_)
         return true;
     error_.clear();
-    if (!openDevice(&error_))
+    failure_ = OpenFailure::None;
+    if (!openDevice(&error_)) {
+        if (failure_ == OpenFailure::None)
+            failure_ = OpenFailure::Other;
+        // Asked for another device: the lost one is no longer wanted.
+        if (watchingForReturn() && deviceName() != lostDevice_)
+            stopWatchingForReturn();
         return false;
+    }
+    stopWatchingForReturn();
     open_ = true;
     input_.clear();
     matchTail_.clear();
@@ -227,8 +235,42 @@ void SerialPort::deviceFailed(const QString& message)
 {
     if (!open_)
         return;
+    const QString device = deviceName();
     close();
+    lostDevice_ = device;
+    runReturnWatch(true);
     Q_EMIT lineError(message);
+}
+
+void SerialPort::stopWatchingForReturn()
+{
+    if (!watchingForReturn())
+        return;
+    lostDevice_.clear();
+    runReturnWatch(false);
+}
+
+void SerialPort::runReturnWatch(bool on)
+{
+    if (!on) {
+        if (returnWatch_)
+            returnWatch_->stop();
+        return;
+    }
+    if (!returnWatch_) {
+        returnWatch_ = new QTimer(this);
+        returnWatch_->setInterval(kReturnCheckMs);
+        connect(returnWatch_, &QTimer::timeout, this, &SerialPort::checkForReturn);
+    }
+    returnWatch_->start();
+}
+
+void SerialPort::checkForReturn()
+{
+    if (open_ || !watchingForReturn() || !devicePresent(lostDevice_))
+        return;
+    // Whoever listens may reopen the port now, which ends the watch.
+    Q_EMIT lineBack();
 }
 
 } // namespace dalmet

@@ -18,8 +18,12 @@ namespace dalmet {
 
 enum class TriggerKind { Avail, Data, Timer, Other };
 enum class PortParity { None, Even, Odd };
+// Why the last open() failed, as far as the system tells.
+enum class OpenFailure { None, NoDevice, NoPermission, Busy, Other };
 
 constexpr int kTickMs = 55;
+// How often a device lost while open is looked for again.
+constexpr int kReturnCheckMs = 500;
 
 class SerialPort : public QObject {
     Q_OBJECT
@@ -39,11 +43,23 @@ public:
     int stopBits() const { return stopBits_; }
     void setStopBits(int b) { stopBits_ = b; }
 
-    // Opens with the current settings. False (and errorString()) on failure.
+    // Opens with the current settings. False (and errorString(),
+    // openFailure()) on failure.
     bool open();
     void close();
     bool isOpen() const { return open_; }
     QString errorString() const { return error_; }
+    OpenFailure openFailure() const { return failure_; }
+    // The device the current settings open (a path for a real port).
+    virtual QString deviceName() const { return QStringLiteral("COM%1").arg(portNumber_); }
+
+    // After the device failed while open, the port looks for it every
+    // kReturnCheckMs and emits lineBack() while it is present and the port is
+    // closed. The watch ends when the port opens again, or when an open of
+    // another device fails: a device that never opened is not waited for.
+    bool watchingForReturn() const { return !lostDevice_.isEmpty(); }
+    void stopWatchingForReturn();
+    QString lostDevice() const { return lostDevice_; }
 
     bool flushInBuffer();
     bool flushOutBuffer();
@@ -70,6 +86,8 @@ Q_SIGNALS:
     // The device failed while open (unplugged adapter, hang-up). The port is
     // already closed when this is emitted.
     void lineError(const QString& message);
+    // The device lost by lineError() is present again.
+    void lineBack();
 
 protected:
     // Implementations: the real device or a scripted fake.
@@ -80,6 +98,11 @@ protected:
     virtual bool flushDeviceOutput() { return true; }
     // Lets a fake refuse a trigger, as a real driver may when it runs out.
     virtual bool allowNewTrigger(int /*installed*/) const { return true; }
+    // Whether a device is there to be opened (its node exists).
+    virtual bool devicePresent(const QString& /*device*/) const { return false; }
+    // Starts or stops the periodic look for a lost device; the fake replaces
+    // it so tests look by hand.
+    virtual void runReturnWatch(bool on);
     // Timer plumbing; the fake replaces it so tests fire timers by hand.
     virtual void armTimer(quint16 handle, int ms);
     virtual void disarmTimer(quint16 handle);
@@ -89,6 +112,10 @@ protected:
     // Called by implementations when the device fails while open.
     void deviceFailed(const QString& message);
     void timerExpired(quint16 handle);
+    // Called by openDevice() implementations to say why an open failed.
+    void setOpenFailure(OpenFailure f) { failure_ = f; }
+    // One look for the lost device.
+    void checkForReturn();
 
 private:
     struct Trigger {
@@ -106,6 +133,9 @@ private:
     int stopBits_ = 1;
     bool open_ = false;
     QString error_;
+    OpenFailure failure_ = OpenFailure::None;
+    QString lostDevice_; // empty: no device is waited for
+    QTimer* returnWatch_ = nullptr;
     QByteArray input_;
     QByteArray matchTail_; // the last bytes seen, for matches across reads
     std::map<quint16, Trigger> triggers_;

@@ -3,17 +3,21 @@
 #include "platform/QtSerialPort.h"
 #include "ui/Main.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 using namespace dalmet;
 
 namespace {
+// The typing limit of the port number; a longer number read from Port.Ini is
+// shown whole.
+constexpr int kComNoTypedLength = 3;
+
 QComboBox* makeList(QWidget* parent, const QString& name, const QStringList& items)
 {
     auto* box = new QComboBox(parent);
@@ -28,6 +32,7 @@ TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
     , mainForm_(mainForm)
     , iniPath_(portIniPath())
 {
+    listDevices = &detectedSerialDevices;
     setObjectName(QStringLiteral("ComForm"));
     setWindowTitle(QStringLiteral("Communications Port Setup"));
     setModal(true);
@@ -42,13 +47,16 @@ TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
     auto* form = new QFormLayout();
     ComNo = new QLineEdit(this);
     ComNo->setObjectName(QStringLiteral("ComNo"));
-    ComNo->setMaxLength(3);
+    ComNo->setMaxLength(kComNoTypedLength);
     form->addRow(QStringLiteral("Com Port"), ComNo);
 
     Device = new QComboBox(this);
     Device->setObjectName(QStringLiteral("Device"));
     Device->setEditable(true);
     Device->setToolTip(QStringLiteral("The serial device behind this port number"));
+    Device->setInsertPolicy(QComboBox::NoInsert);
+    Device->setMinimumContentsLength(56);
+    Device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     DeviceLabel = new QLabel(QStringLiteral("Device"), this);
     form->addRow(DeviceLabel, Device);
 
@@ -76,6 +84,8 @@ TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
 
     connect(CloseButton, &QPushButton::clicked, this, &TComForm::CloseButtonClick);
     connect(ComNo, &QLineEdit::textEdited, this, &TComForm::comNoEdited);
+    connect(Device, &QComboBox::activated, this, &TComForm::devicePicked);
+    connect(Device->lineEdit(), &QLineEdit::textEdited, this, [this] { devicePicked_ = true; });
 
     FormCreate();
 }
@@ -95,6 +105,7 @@ void TComForm::showEvent(QShowEvent* e)
 
 void TComForm::FormActivate()
 {
+    devicePicked_ = false;
     refreshDetectedPorts();
     ComNo->setFocus();
 }
@@ -110,12 +121,13 @@ PortSettings TComForm::settings() const
     s.mode = Mode->currentIndex();
     s.appVersion = AppVersion->currentIndex();
     s.customOutputs = CustomOutputs;
-    s.device = Device->currentText().trimmed();
+    s.device = stableDeviceName(chosenDevice());
     return s;
 }
 
 void TComForm::setSettings(const PortSettings& s)
 {
+    ComNo->setMaxLength(qMax(kComNoTypedLength, int(s.comNo.size())));
     ComNo->setText(s.comNo);
     BaudRate->setCurrentIndex(s.baud);
     Parity->setCurrentIndex(s.parity);
@@ -129,13 +141,38 @@ void TComForm::setSettings(const PortSettings& s)
 
 void TComForm::comNoEdited()
 {
-    Device->setEditText(dalmet::deviceForPort(iniPath_, leadingNumber(ComNo->text())));
+    // The limit shrinks back to the typing limit as a long loaded number is
+    // shortened; it never lets the user type past it.
+    if (ComNo->maxLength() > kComNoTypedLength)
+        ComNo->setMaxLength(qMax(kComNoTypedLength, int(ComNo->text().size())));
+    if (!devicePicked_)
+        Device->setEditText(dalmet::deviceForPort(iniPath_, leadingNumber(ComNo->text())));
+}
+
+void TComForm::devicePicked(int index)
+{
+    // The list shows the short name beside the device; the edit holds the
+    // device alone.
+    const QString device = Device->itemData(index).toString();
+    if (!device.isEmpty())
+        Device->setEditText(device);
+    devicePicked_ = true;
+}
+
+QString TComForm::chosenDevice() const
+{
+    const QString text = Device->currentText().trimmed();
+    for (int i = 0; i < Device->count(); ++i)
+        if (Device->itemText(i) == text)
+            return Device->itemData(i).toString();
+    return text;
 }
 
 QString TComForm::deviceForPort(int portNumber) const
 {
-    if (portNumber > 0 && portNumber == leadingNumber(ComNo->text()) && !Device->currentText().trimmed().isEmpty())
-        return Device->currentText().trimmed();
+    const QString chosen = chosenDevice();
+    if (portNumber > 0 && portNumber == leadingNumber(ComNo->text()) && !chosen.isEmpty())
+        return chosen;
     return dalmet::deviceForPort(iniPath_, portNumber);
 }
 
@@ -143,9 +180,11 @@ void TComForm::refreshDetectedPorts()
 {
     const QString current = Device->currentText();
     Device->clear();
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        Device->addItem(info.systemLocation());
-    }
+    for (const SerialDeviceChoice& c : listDevices())
+        Device->addItem(c.displayText(), c.device);
+    // Stable names are long and differ at their ends: show them whole.
+    Device->view()->setTextElideMode(Qt::ElideNone);
+    Device->view()->setMinimumWidth(Device->view()->sizeHintForColumn(0) + 24);
     Device->setEditText(current);
 }
 

@@ -3,8 +3,10 @@
 // Creating the dialog loads (or creates) Port.Ini; "Close" saves; the close
 // box keeps the change for this run without saving.
 #include "link/PortSettings.h"
+#include "platform/SerialDevices.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -29,7 +31,13 @@ public:
     QString deviceForPort(int portNumber) const;
     // Refreshes the list of serial ports the system reports.
     void refreshDetectedPorts();
+    // The device the Device control names: a listed item's device, or the
+    // path as typed.
+    QString chosenDevice() const;
     QString iniPath() const { return iniPath_; }
+    // Where the Device list comes from: the system's serial ports (tests
+    // put their own here).
+    std::function<QList<dalmet::SerialDeviceChoice>()> listDevices;
 
     QLineEdit* ComNo = nullptr;
     QComboBox* BaudRate = nullptr;
@@ -49,6 +57,10 @@ protected:
 
 private:
     void comNoEdited();
+    void devicePicked(int index);
     TMainForm* mainForm_;
     QString iniPath_;
+    // The user chose a device since the dialog was shown: typing the port
+    // number then keeps it instead of showing that number's mapping.
+    bool devicePicked_ = false;
 };

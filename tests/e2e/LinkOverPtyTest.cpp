@@ -183,6 +183,35 @@ TEST_F(LinkOverPty, VanishedDeviceIsSurvivedAndF2Reconnects)
     EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "   2.20"; }, kDeadlineMs)) << weight().toStdString();
 }
 
+// The adapter is pulled and plugged back in: its stable name (a link, as in
+// /dev/serial/by-id/) goes meanwhile, then leads to the device again. The
+// link comes back by itself, with no dialog and no message.
+TEST_F(LinkOverPty, DeviceComingBackReopensTheLinkByItself)
+{
+    QTemporaryDir byId;
+    const QString stable = byId.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"));
+    ASSERT_TRUE(QFile::link(sim.devicePath(), stable));
+    ComForm->Device->setEditText(stable);
+    form->WeightDblClick();
+    ASSERT_TRUE(form->state.Connected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs)) << weight().toStdString();
+    const int dialogsBefore = dialogs;
+
+    sim.stop(); // pulled out: the device goes, and udev takes its stable name away
+    ASSERT_TRUE(QFile::remove(stable));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ConnectedLabel->text() == "Not Connected."; }, kDeadlineMs));
+    QTest::qWait(3 * kReturnCheckMs);
+    EXPECT_FALSE(form->state.Connected) << "nothing to reopen while the device is away";
+
+    ASSERT_TRUE(sim.start()); // plugged back in
+    sim.indicator().setWeightKg(1);
+    ASSERT_TRUE(QFile::link(sim.devicePath(), stable));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->state.Connected; }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weight() == "   2.20"; }, kDeadlineMs)) << weight().toStdString();
+    EXPECT_EQ(dialogs, dialogsBefore) << "no port dialog";
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.texts().join("|").toStdString();
+}
+
 // The simulator as its own program, killed while Dalmet reads from it.
 TEST(LinkToSimulatorProgram, KilledSimulatorIsLetGo)
 {

@@ -50,7 +50,8 @@ TEST_F(OpenLink, FailingPortIsTriedTwiceAndReportedOnce)
     link->openLink();
     EXPECT_EQ(port.openCalls(), 2);
     EXPECT_GE(waiter.total, 1 + 10) << "about 550 ms between the attempts";
-    EXPECT_EQ(prompts.texts(), QStringList{"Communications Port Failed"});
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text.section('\n', 0, 0), "Communications Port Failed");
     EXPECT_EQ(prompts.asked[0].caption, "PORT ERROR");
     EXPECT_FALSE(state.Connected);
     EXPECT_EQ(panel().ConnectedText, "Not Connected.");
@@ -80,11 +81,46 @@ TEST_F(OpenLink, MissingTriggerFailsButLeavesThePortOpen)
 {
     port.maxTriggers = 2;
     link->openLink();
-    EXPECT_EQ(prompts.texts(), QStringList{"Communications Port Failed"});
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"Communications Port Failed\n"
+                          "/dev/fake1: the port opened, but its notifications could not be installed."});
     EXPECT_FALSE(state.Connected);
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(port.openCalls(), 1);
 }
+
+// Why the port failed, on the second line of the unchanged message.
+struct FailureCase {
+    const char* name;
+    OpenFailure reason;
+    const char* systemText;
+    const char* secondLine;
+};
+class FailureReasons : public LinkFixture, public ::testing::WithParamInterface<FailureCase> {};
+TEST_P(FailureReasons, SecondLineSaysWhyAndWhatToDo)
+{
+    port.failOpens = -1;
+    port.failReason = GetParam().reason;
+    port.failText = QString::fromLatin1(GetParam().systemText);
+    link->openLink();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Communications Port Failed\n") + GetParam().secondLine);
+    EXPECT_EQ(prompts.asked[0].caption, "PORT ERROR");
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Error);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Open, FailureReasons,
+    ::testing::Values(
+        FailureCase{"Permission", OpenFailure::NoPermission, "Permission denied",
+                    "/dev/fake1: Permission denied - add your user to the dialout group "
+                    "(sudo usermod -aG dialout $USER), then log out and in again."},
+        FailureCase{"Busy", OpenFailure::Busy, "Device or resource busy",
+                    "/dev/fake1: Device or resource busy - another program holds the port; close it, then press F2."},
+        FailureCase{"Missing", OpenFailure::NoDevice, "No such file or directory",
+                    "/dev/fake1: No such file or directory"},
+        FailureCase{"Other", OpenFailure::Other, "Inappropriate ioctl for device",
+                    "/dev/fake1: Inappropriate ioctl for device"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OpenLink, FailedFlushIsSilentButNotConnected)
 {
@@ -102,16 +138,26 @@ TEST_F(OpenLink, ReopeningReplacesTriggersAndReleasesTheUpdatePort)
     scalePort.setPortNumber(2);
     ASSERT_TRUE(scalePort.open());
     state.ScaleTimerTrigger = scalePort.addTimerTrigger();
+    const quint16 oldTimer = state.LinkTimerTrigger;
     link->openLink();
     EXPECT_TRUE(state.Connected);
     EXPECT_FALSE(scalePort.isOpen());
     EXPECT_EQ(scalePort.portNumber(), 0);
     EXPECT_EQ(state.ScaleTimerTrigger, 0);
-    // The old ACK trigger is gone: an ACK matches only the new one.
+    // The old triggers are gone from the port: an ACK is matched once, by the
+    // new trigger, and the old timer trigger can no longer be armed.
+    std::vector<quint16> matched;
+    QObject::connect(&port, &SerialPort::trigger, [&](TriggerKind kind, quint16 handle, int) {
+        if (kind == TriggerKind::Data)
+            matched.push_back(handle);
+    });
     state.TransferState = 1;
     port.feed("\x06");
+    EXPECT_EQ(matched, std::vector<quint16>{state.AckTrigger});
+    EXPECT_NE(state.AckTrigger, oldAck);
     EXPECT_EQ(state.TransferEvent, 2);
-    EXPECT_NE(oldAck, 0);
+    EXPECT_FALSE(port.setTimerTrigger(oldTimer, 1, true));
+    EXPECT_NE(state.LinkTimerTrigger, oldTimer);
 }
 
 TEST_F(OpenLink, FirstTickOpensAndReportsPortZeroOnce)
@@ -169,6 +215,132 @@ TEST_F(OpenLink, VanishedDeviceIsSurvivedAndReopenedByF2)
     tick();
     EXPECT_EQ(panel().Weight, "   4.50");
 }
+
+// The unplugged device comes back: the link reopens by itself, quietly.
+TEST_F(OpenLink, DeviceComingBackReopensTheLinkWithoutADialog)
+{
+    connect(0);
+    showFrame(frame("4.00"));
+    port.unplug();
+    ASSERT_FALSE(state.Connected);
+    ASSERT_TRUE(port.watchRunning()) << "the port looks for the device";
+    const int opensBefore = port.openCalls();
+    EXPECT_TRUE(port.lookForReturn());
+    EXPECT_EQ(port.openCalls(), opensBefore) << "not tried while the device is away";
+    EXPECT_FALSE(state.Connected);
+
+    port.plugIn();
+    EXPECT_TRUE(port.lookForReturn());
+    EXPECT_TRUE(state.Connected);
+    EXPECT_FALSE(port.watchRunning()) << "the watch ends when the port is open again";
+    EXPECT_EQ(env.dialogs, 0);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_NE(state.AckTrigger, 0);
+    tick();
+    port.feed(withEot(frame("5.25")));
+    tick();
+    EXPECT_EQ(panel().Weight, "   5.25");
+    EXPECT_TRUE(panel().ConnectedText.startsWith("Connected!"));
+}
+
+TEST_F(OpenLink, DemandPollingStartsAgainAtOnceWhenTheDeviceIsBack)
+{
+    connect(1);
+    tick(); // a carriage return goes out, the link waits for the frame
+    ASSERT_EQ(state.PollState, 2);
+    port.unplug();
+    port.takeWritten();
+    port.plugIn();
+    port.lookForReturn();
+    ASSERT_TRUE(state.Connected);
+    tick();
+    EXPECT_EQ(port.takeWritten(), "\r") << "the first tick asks for a frame";
+}
+
+TEST_F(OpenLink, DeviceBackButStillFailingIsRetriedSilently)
+{
+    connect(0);
+    port.unplug();
+    port.plugIn();
+    port.failOpens = 2; // udev has not yet given the node to dialout
+    port.failReason = OpenFailure::NoPermission;
+    port.lookForReturn();
+    EXPECT_FALSE(state.Connected);
+    EXPECT_TRUE(prompts.asked.empty()) << "no message for a quiet reopening";
+    EXPECT_EQ(panel().ConnectedText, "Not Connected.");
+    EXPECT_TRUE(port.watchRunning());
+    port.lookForReturn();
+    EXPECT_TRUE(state.Connected);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(OpenLink, PortThatNeverOpenedIsNotRetried)
+{
+    port.failOpens = -1;
+    link->openLink();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_FALSE(port.watchRunning());
+    port.failOpens = 0;
+    const int opens = port.openCalls();
+    EXPECT_FALSE(port.lookForReturn());
+    EXPECT_EQ(port.openCalls(), opens);
+    EXPECT_FALSE(state.Connected);
+}
+
+TEST_F(OpenLink, ChoosingAnotherPortThatFailsEndsTheWait)
+{
+    connect(0);
+    port.unplug();
+    env.settings.comNo = QStringLiteral("2");
+    env.onDialog = [](PortSettings& s) { s.comNo = QStringLiteral("2"); };
+    link->WeightDblClick(); // port 2 is not there either
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_FALSE(port.watchRunning()) << "port 2 never opened: it is not waited for";
+}
+
+TEST_F(OpenLink, F2ForTheSameLostDeviceKeepsWaitingForIt)
+{
+    connect(0);
+    port.unplug();
+    link->WeightDblClick();
+    EXPECT_EQ(prompts.asked.size(), 1u) << "F2 still reports the failure";
+    EXPECT_TRUE(port.watchRunning());
+    port.plugIn();
+    port.lookForReturn();
+    EXPECT_TRUE(state.Connected);
+    EXPECT_EQ(prompts.asked.size(), 1u);
+}
+
+// Moments when the returning device must not take the line.
+class ReturnHeldBackTest : public LinkFixture, public ::testing::WithParamInterface<const char*> {};
+TEST_P(ReturnHeldBackTest, DeviceBackDoesNotReopen)
+{
+    const std::string what = GetParam();
+    connect(0);
+    port.unplug();
+    port.plugIn();
+    if (what == "update")
+        env.update = true;
+    if (what == "shutdown")
+        env.shutting = true;
+    if (what == "dialog") {
+        // The device comes back while the user is in the port dialog.
+        env.onDialog = [this](PortSettings&) {
+            port.lookForReturn();
+            EXPECT_FALSE(state.Connected);
+            EXPECT_EQ(port.openCalls(), 1);
+        };
+        link->WeightDblClick();
+        EXPECT_EQ(port.openCalls(), 2) << "only the dialog's own opening";
+        EXPECT_TRUE(state.Connected);
+        return;
+    }
+    port.lookForReturn();
+    EXPECT_FALSE(state.Connected);
+    EXPECT_EQ(port.openCalls(), 1);
+}
+INSTANTIATE_TEST_SUITE_P(While, ReturnHeldBackTest, ::testing::Values("update", "shutdown", "dialog"),
+                         [](const auto& info) { return std::string(info.param); });
 
 struct KeyCase {
     int key;

@@ -98,7 +98,8 @@ TEST(PortNumbers, LeadingDecimalNumberOfTheText)
     const struct {
         const char* text;
         int port;
-    } cases[] = {{"0", 0}, {"", 0}, {"abc", 0}, {"3", 3}, {"12x", 12}, {" 7", 7}, {"x1", 0}, {"999", 999}};
+    } cases[] = {{"0", 0},   {"", 0},     {"abc", 0}, {"3", 3},       {"12x", 12}, {" 7", 0},
+                 {"7 ", 7},  {"x1", 0},   {"999", 999}, {"1234", 1234}, {"\t5", 0}, {"+3", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(leadingNumber(QString::fromLatin1(c.text)), c.port) << c.text;
 }
@@ -117,6 +118,14 @@ TEST(PortLineSettings, ListIndexesMapOntoThePort)
     EXPECT_EQ(stopBitsForIndex(1), 2);
     EXPECT_EQ(stopBitsForIndex(0), 1);
     EXPECT_EQ(stopBitsForIndex(-1), 1);
+}
+
+TEST_F(PortIni, LongPortNumberIsReadWhole)
+{
+    writeAll(path(), "[Scale Port]\r\nPort=1234\r\n");
+    const PortSettings s = loadPortSettings(path());
+    EXPECT_EQ(s.comNo, "1234");
+    EXPECT_EQ(leadingNumber(s.comNo), 1234);
 }
 
 TEST_F(PortIni, DevicesMapPortNumbersToPaths)
