@@ -119,6 +119,7 @@ public:
     QPlainTextEdit* TicketView = nullptr;
 
     QTabWidget* Pages = nullptr;
+    QWidget* ConfigurationPage = nullptr;
     QLabel* ErrorPanel = nullptr;
     QPushButton* FileNew = nullptr;
     QPushButton* FileOpen = nullptr;
@@ -143,6 +144,7 @@ private:
     void setTitle(const QString& title) override;
     void setBusy(bool busy) override;
     void showLoadFailure(const QString& text) override;
+    void showDefaultPages() override;
 
     QWidget* buildConfigurationPage();
     QWidget* buildCalibrationPage();
