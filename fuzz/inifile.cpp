@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromLatin1(bytes.left(80));
     const QStringList sections = ini.sections();
     if (ini.writeString(QStringLiteral("Scale Port"), QStringLiteral("Device"), text)) {
-        if (ini.readString(QStringLiteral("Scale Port"), QStringLiteral("Device"), QString()) != text.trimmed())
+        // Blanks around a value (ASCII white space) do not count.
+        if (ini.readString(QStringLiteral("Scale Port"), QStringLiteral("Device"), QString())
+            != QString::fromLatin1(text.toLatin1().trimmed()))
             std::abort();
     } else if (!ini.writeRefused() || ini.save()) {
         std::abort();

@@ -391,8 +391,10 @@ TEST_F(ParameterFileTest, UnreadableFileIsReportedAndNeverReplaced)
     // As root every file is readable, so the case runs as an unprivileged user.
     const std::string failure = runUnprivileged(dir.path(), [&](Checks& check) {
         check(written(path(), "[Configuration]\r\nTime=1\r\n"), "the file is written");
-        QFile::setPermissions(path(), QFileDevice::Permissions());
+        // Writable but not readable: a save must not replace what it could not read.
+        QFile::setPermissions(path(), QFileDevice::WriteOwner);
         check(!QFile(path()).open(QIODevice::ReadOnly), "the file is unreadable");
+        check(QFileInfo(path()).isWritable(), "the file is writable");
         ParameterSet s;
         const ParameterReadResult r = readParameterFile(path(), s);
         check(!r.complete, "the read is incomplete");
