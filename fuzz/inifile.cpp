@@ -28,5 +28,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.loadFromBytes(ini.toBytes());
     if (again.readInteger(QStringLiteral("New Section"), QStringLiteral("Key"), 0) != 5)
         std::abort();
+
+    // Whatever text a caller writes cannot change the file's structure: the
+    // write is refused, or the text reads back as written and the sections stay.
+    const QString text = QString::fromLatin1(bytes.left(80));
+    const QStringList sections = ini.sections();
+    if (ini.writeString(QStringLiteral("Scale Port"), QStringLiteral("Device"), text)) {
+        // Blanks around a value (ASCII white space) do not count.
+        if (ini.readString(QStringLiteral("Scale Port"), QStringLiteral("Device"), QString())
+            != QString::fromLatin1(text.toLatin1().trimmed()))
+            std::abort();
+    } else if (!ini.writeRefused() || ini.save()) {
+        std::abort();
+    }
+    if (ini.sections() != sections)
+        std::abort();
+    dalmet::IniFile keys;
+    keys.loadFromBytes("[Fuzz]\r\nOther=1\r\n");
+    if (keys.writeString(QStringLiteral("Fuzz"), text, QStringLiteral("v"))) {
+        if (keys.readString(QStringLiteral("Fuzz"), text, QString()) != QLatin1String("v")
+            || (text.trimmed().compare(QLatin1String("Other"), Qt::CaseInsensitive) != 0
+                && keys.readString(QStringLiteral("Fuzz"), QStringLiteral("Other"), QString()) != QLatin1String("1"))
+            || keys.sections() != QStringList{QStringLiteral("Fuzz")})
+            std::abort();
+    }
     return 0;
 }

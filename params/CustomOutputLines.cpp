@@ -186,13 +186,6 @@ QStringList makerTemplateLines()
     return l;
 }
 
-QStringList factoryLines()
-{
-    IniFile ini;
-    saveSection(ini, kSection1, makerTemplateLines());
-    return ini.sectionValues(kSection1);
-}
-
 void readCustomOutputs(const IniFile& ini, QStringList* com1, QStringList* com2)
 {
     *com1 = ini.sectionValues(kSection1);

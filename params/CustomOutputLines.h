@@ -17,11 +17,11 @@ extern const QString kSection2; // "Custom Output 2"
 
 // The lines both definitions hold before anything is loaded.
 QStringList initialLines();
-// The maker's own template as the editor stores it for a new parameter set.
+// The maker's own template as the editor stores it for a new parameter set:
+// the initial lines with the template's values, "Poll String" appended. Its
+// "OK Token" is one blank, which a save writes as it stands ("OK Token= ")
+// and a read gives back empty, since blanks around a value do not count.
 QStringList makerTemplateLines();
-// makerTemplateLines() as a save writes it and a read brings it back, so
-// that a new set read back from its file is the same set.
-QStringList factoryLines();
 
 // Value of key in lines; found tells whether the key is there.
 QString value(const QStringList& lines, const QString& key, bool* found = nullptr);

@@ -80,6 +80,7 @@ void ParameterEditorSession::applyDefaults()
     ParameterSet values = view_.currentValues();
     applyFactoryDefaults(values);
     whileLoading([&] { view_.showValues(values); });
+    view_.showDefaultPages();
     setTitle(kEditorTitle);
 }
 

@@ -21,6 +21,9 @@ public:
     virtual void setBusy(bool busy) = 0;
     // The red panel over the pages that says the values could not be loaded.
     virtual void showLoadFailure(const QString& text) = 0;
+    // Brings the pages a new parameter set starts on to the front (the
+    // Configuration page first), as the factory defaults do.
+    virtual void showDefaultPages() {}
 };
 
 // Which button asked for a save: the Save and Save As buttons always save;

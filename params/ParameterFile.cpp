@@ -229,7 +229,7 @@ ParameterReadResult readParameterFile(const QString& path, ParameterSet& set)
     return readParameters(ini, set);
 }
 
-void writeParameters(IniFile& ini, const ParameterSet& s)
+bool writeParameters(IniFile& ini, const ParameterSet& s)
 {
     {
         const Writer w(ini, kConfiguration);
@@ -317,6 +317,7 @@ void writeParameters(IniFile& ini, const ParameterSet& s)
         w.text("Right Margin", s.EditRight);
     }
     customoutput::saveCustomOutputs(ini, s.TempCom1, s.TempCom2);
+    return !ini.writeRefused();
 }
 
 ParameterWriteResult writeParameterFile(const QString& path, const ParameterSet& set)
@@ -339,7 +340,14 @@ ParameterWriteResult writeParameterFile(const QString& path, const ParameterSet&
         return result;
     }
     try {
-        writeParameters(ini, set);
+        if (!writeParameters(ini, set)) {
+            // Nothing reaches the disk: a value that cannot be stored must not
+            // leave the file without it, or with a line break that moves every
+            // later key into a section of its own.
+            result.ok = false;
+            result.error = ini.errorString();
+            return result;
+        }
     } catch (const std::exception& e) {
         result.ok = false;
         result.error = QString::fromLocal8Bit(e.what());

@@ -35,9 +35,13 @@ ParameterReadResult readParameters(const IniFile& ini, ParameterSet& set);
 // keys this program does not write, other sections and keys whose value is
 // not valid now stay as the file has them. The whole file is replaced in one
 // step, so a failed save leaves the previous file as it was. An existing file
-// that cannot be read, or that is read-only, is not replaced.
+// that cannot be read, or that is read-only, is not replaced; nor is any file
+// when a value cannot be stored (a control character in it), and the error
+// names the key.
 ParameterWriteResult writeParameterFile(const QString& path, const ParameterSet& set);
-// The same into an INI file in memory (no disk access).
-void writeParameters(IniFile& ini, const ParameterSet& set);
+// The same into an INI file in memory (no disk access). Returns false when
+// the INI file refused a write (a value holding a control character, such as
+// a line break); ini.errorString() names the key, and ini.save() fails.
+bool writeParameters(IniFile& ini, const ParameterSet& set);
 
 } // namespace dalmet

@@ -112,8 +112,8 @@ void applyFactoryDefaults(ParameterSet& s)
     s.RadioGM = false;
     s.RadioCustom = false;
 
-    s.TempCom1 = customoutput::factoryLines();
-    s.TempCom2 = customoutput::factoryLines();
+    s.TempCom1 = customoutput::makerTemplateLines();
+    s.TempCom2 = customoutput::makerTemplateLines();
 }
 
 ParameterSet factoryDefaults()

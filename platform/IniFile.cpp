@@ -116,6 +116,7 @@ bool IniFile::load()
     lines_.clear();
     modified_ = false;
     loadFailed_ = false;
+    writeRefused_ = false;
     QFile file(path_);
     existed_ = !path_.isEmpty() && file.exists();
     if (!existed_)
@@ -132,6 +133,7 @@ bool IniFile::load()
 void IniFile::loadFromBytes(const QByteArray& bytes)
 {
     lines_.clear();
+    writeRefused_ = false;
     qsizetype start = 0;
     const qsizetype n = bytes.size();
     while (start < n) {
@@ -266,27 +268,70 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+bool IniFile::holdsControlCharacter(const QString& text)
 {
+    for (const QChar c : text)
+        if (isControlCharacter(c))
+            return true;
+    return false;
+}
+
+QString IniFile::refusal(const QString& section, const QString& key, const QString& value)
+{
+    // A line break would start a new line that reads as a key or a section of
+    // its own; other control characters have no business in a text file either.
+    if (holdsControlCharacter(section) || section.contains(QLatin1Char(']')))
+        return QStringLiteral("The section name \"%1\" holds a character that an INI file cannot store in a "
+                              "section name (a control character such as a line break, or \"]\").")
+            .arg(section.simplified());
+    const QString k = key.trimmed();
+    if (holdsControlCharacter(key) || k.isEmpty() || key.contains(QLatin1Char('='))
+        || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
+        return QStringLiteral("The key \"%1\" in [%2] cannot be stored in an INI file (it is empty, holds a "
+                              "control character or \"=\", or starts with \"[\" or \";\").")
+            .arg(key.simplified(), section);
+    if (holdsControlCharacter(value))
+        return QStringLiteral("The value of \"%1\" in [%2] holds a control character (such as a line break or "
+                              "a tab), which an INI file cannot store.")
+            .arg(key, section);
+    return {};
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    const QString refused = refusal(section, key, value);
+    if (!refused.isEmpty()) {
+        if (!writeRefused_)
+            error_ = refused; // the first refusal is the one to tell
+        writeRefused_ = true;
+        return false;
+    }
     const QByteArray newLine = latin1(key) + '=' + latin1(value);
-    modified_ = true;
     int s = findSection(section);
     if (s < 0) {
+        modified_ = true;
         // A last line without its end gets one before anything is appended.
         if (!lines_.empty() && lines_.back().ending.isEmpty())
             lines_.back().ending = "\r\n";
         lines_.push_back(makeLine('[' + latin1(section) + ']', "\r\n"));
         lines_.push_back(makeLine(newLine, "\r\n"));
-        return;
+        return true;
     }
     const int k = findKey(s, key);
     if (k >= 0) {
-        // Keep the key's own spelling; only the value changes.
         Line& line = lines_[size_t(k)];
-        line.text = line.text.left(line.text.indexOf('=') + 1) + latin1(value);
+        const qsizetype eq = line.text.indexOf('=');
+        // The same value (blanks around it are not significant) keeps the line
+        // byte for byte, so saving a file again changes only what changed.
+        if (line.text.mid(eq + 1).trimmed() == latin1(value).trimmed())
+            return true;
+        // Keep the key's own spelling; only the value changes.
+        modified_ = true;
+        line.text = line.text.left(eq + 1) + latin1(value);
         classify(line);
-        return;
+        return true;
     }
+    modified_ = true;
     // Append after the last non-blank line of the section.
     int insertAt = sectionEnd(s);
     while (insertAt - 1 > s && lines_[size_t(insertAt - 1)].text.trimmed().isEmpty())
@@ -294,16 +339,17 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (lines_[size_t(insertAt - 1)].ending.isEmpty())
         lines_[size_t(insertAt - 1)].ending = "\r\n";
     lines_.insert(lines_.begin() + insertAt, makeLine(newLine, "\r\n"));
+    return true;
 }
 
-void IniFile::writeInteger(const QString& section, const QString& key, int value)
+bool IniFile::writeInteger(const QString& section, const QString& key, int value)
 {
-    writeString(section, key, QString::number(value));
+    return writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString& section, const QString& key, bool value)
+bool IniFile::writeBool(const QString& section, const QString& key, bool value)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool IniFile::sectionExists(const QString& section) const { return findSection(section) >= 0; }
@@ -382,6 +428,8 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 
 bool IniFile::save()
 {
+    if (writeRefused_)
+        return false; // error_ tells which write was refused
     if (path_.isEmpty()) {
         error_ = QStringLiteral("No file name");
         return false;

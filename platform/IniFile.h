@@ -8,6 +8,15 @@
 // Writes go to memory; save() puts the whole file on disk at once through a
 // temporary file and a rename, so an interrupted save never leaves a
 // half-written file behind.
+//
+// No write can change the file's structure. Section names, keys and values
+// never hold a control character (CR, LF, tab, any other code below 32, DEL);
+// a key is never empty, never holds "=" and never starts with "[" or ";"; a
+// section name never holds "]". A write that breaks one of these rules is
+// refused: nothing changes, the write returns false, and the refusal sticks,
+// so save() fails with the same errorString() until the file is loaded
+// again. A caller that does not check each write therefore still cannot save
+// a file that silently lacks a value it meant to write.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -36,9 +45,17 @@ public:
     int readInteger(const QString& section, const QString& key, int def) const;
     bool readBool(const QString& section, const QString& key, bool def) const;
 
-    void writeString(const QString& section, const QString& key, const QString& value);
-    void writeInteger(const QString& section, const QString& key, int value);
-    void writeBool(const QString& section, const QString& key, bool value);
+    // False when the write was refused (see above). Writing a value that the
+    // key already holds (blanks around it aside) leaves its line as it is.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInteger(const QString& section, const QString& key, int value);
+    bool writeBool(const QString& section, const QString& key, bool value);
+    // A write was refused since the file was loaded; errorString() names the first.
+    bool writeRefused() const { return writeRefused_; }
+
+    // Whether c is a control character that no section, key or value may hold.
+    static bool isControlCharacter(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+    static bool holdsControlCharacter(const QString& text);
 
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
@@ -73,12 +90,15 @@ private:
     int findKey(int sectionLine, const QString& key) const; // index of the key line, -1 if none
     static bool parseSection(const QByteArray& line, QByteArray* name);
     static bool parseKey(const QByteArray& line, QByteArray* key, QByteArray* value);
+    // Empty when the write may go ahead, else why it is refused.
+    static QString refusal(const QString& section, const QString& key, const QString& value);
 
     QString path_;
     std::vector<Line> lines_;
     bool existed_ = false;
     bool loadFailed_ = false;
     bool modified_ = false;
+    bool writeRefused_ = false;
     QString error_;
 };
 

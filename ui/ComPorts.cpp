@@ -1,6 +1,7 @@
 #include "ui/ComPorts.h"
 
 #include "platform/QtSerialPort.h"
+#include "platform/gui/NoControlCharacters.h"
 #include "ui/Main.h"
 
 #include <QAbstractItemView>
@@ -76,6 +77,9 @@ TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
     versionLabel->hide();
     AppVersion->hide();
     outer->addLayout(form);
+    // After any validator of their own: a pasted line break must not reach Port.Ini.
+    refuseControlCharacters(ComNo);
+    refuseControlCharacters(Device);
 
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));

@@ -48,10 +48,12 @@ TParameterForm::TParameterForm(QWidget* parent)
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
-    Pages->addTab(buildConfigurationPage(), QStringLiteral("Conf&iguration"));
+    ConfigurationPage = buildConfigurationPage();
+    Pages->addTab(ConfigurationPage, QStringLiteral("Conf&iguration"));
     Pages->addTab(buildCalibrationPage(), QStringLiteral("Calib&ration"));
     Pages->addTab(buildFieldBusPage(), QStringLiteral("FieldBus / &4-20mA"));
-    Pages->addTab(buildCustomOutputPage(), QStringLiteral("Custom &Output"));
+    // No access key: alt+O belongs to the Open button.
+    Pages->addTab(buildCustomOutputPage(), QStringLiteral("Custom Output"));
     Pages->addTab(buildTicketPage(), QStringLiteral("&Format Ticket"));
 
     layout->addWidget(ErrorPanel);
@@ -338,6 +340,8 @@ void TParameterForm::showLoadFailure(const QString& text)
     ErrorPanel->setText(text);
     ErrorPanel->show();
 }
+
+void TParameterForm::showDefaultPages() { Pages->setCurrentWidget(ConfigurationPage); }
 
 void TParameterForm::FileNewClick() { session_->FileNew(); }
 void TParameterForm::FileOpenClick() { session_->FileOpen(); }

@@ -121,6 +121,7 @@ public:
     TTicketPage* TicketPage = nullptr;
 
     QTabWidget* Pages = nullptr;
+    QWidget* ConfigurationPage = nullptr;
     QLabel* ErrorPanel = nullptr;
     QPushButton* FileNew = nullptr;
     QPushButton* FileOpen = nullptr;
@@ -145,6 +146,7 @@ private:
     void setTitle(const QString& title) override;
     void setBusy(bool busy) override;
     void showLoadFailure(const QString& text) override;
+    void showDefaultPages() override;
 
     QWidget* buildConfigurationPage();
     QWidget* buildCalibrationPage();

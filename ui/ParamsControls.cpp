@@ -1,5 +1,7 @@
 #include "ui/ParamsControls.h"
 
+#include "platform/gui/NoControlCharacters.h"
+
 namespace dalmet::ui {
 
 namespace {
@@ -8,6 +10,7 @@ class TypingLimit : public QValidator {
 public:
     TypingLimit(QLineEdit* edit, int maxLength)
         : QValidator(edit)
+        , edit_(edit)
         , max_(maxLength)
         , last_(edit->text().size())
     {
@@ -15,6 +18,11 @@ public:
     }
     State validate(QString& input, int&) const override
     {
+        // A value the program puts in (read from a file) is kept whole. A
+        // refusal here would also leave QLineEdit taking the user's next change
+        // unchecked, since it only undoes a change that starts from valid text.
+        if (!isUserEdit(edit_))
+            return Acceptable;
         // Parameter files hold single-byte text: a character outside Latin-1
         // would reach the file as "?", so it is refused as it is typed.
         for (const QChar c : input)
@@ -25,6 +33,7 @@ public:
     }
 
 private:
+    const QLineEdit* edit_;
     int max_;
     qsizetype last_;
 };
@@ -44,6 +53,7 @@ QLineEdit* limitedEdit(QWidget* parent, const char* name, int maxLength)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setValidator(new TypingLimit(edit, maxLength));
+    refuseControlCharacters(edit);
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLength + 4));
     return edit;
 }

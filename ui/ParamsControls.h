@@ -14,7 +14,7 @@ QComboBox* pickList(QWidget* parent, const char* name, const QStringList& items)
 // QLineEdit::setMaxLength, a longer text put in by the program (a value read
 // from a file) is kept whole, so it is saved back unchanged; the user can
 // shorten it but not make it longer. Only single-byte (Latin-1) characters
-// can be typed.
+// can be typed, and control characters (a pasted line break) are dropped.
 QLineEdit* limitedEdit(QWidget* parent, const char* name, int maxLength);
 
 // Selects index in the list, or nothing when index is outside it.

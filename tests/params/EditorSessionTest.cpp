@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GoldenFile.h"
+
 using namespace dalmet;
 
 namespace {
@@ -23,11 +25,13 @@ public:
     QString title;
     int busy = 0;
     QString failure;
+    int defaultPagesShown = 0;
     ParameterSet currentValues() const override { return values; }
     void showValues(const ParameterSet& v) override { values = v; }
     void setTitle(const QString& t) override { title = t; }
     void setBusy(bool b) override { busy += b ? 1 : -1; }
     void showLoadFailure(const QString& t) override { failure = t; }
+    void showDefaultPages() override { ++defaultPagesShown; }
 };
 
 class EditorSessionTest : public ::testing::Test {
@@ -85,6 +89,21 @@ TEST_F(EditorSessionTest, ChangesWhileLoadingDoNotCount)
     EXPECT_FALSE(session.isModified());
 }
 
+TEST_F(EditorSessionTest, FactoryDefaultsBringTheConfigurationPageToTheFront)
+{
+    // New and a show without a file apply the factory defaults, pages included;
+    // a show that loads a file leaves the pages where the user had them.
+    showEditor();
+    EXPECT_EQ(view.defaultPagesShown, 1);
+    session.FileNew();
+    EXPECT_EQ(view.defaultPagesShown, 2);
+    writeParameterFile(path(), factoryDefaults());
+    fileName = path();
+    session.setModified(false);
+    showEditor();
+    EXPECT_EQ(view.defaultPagesShown, 2);
+}
+
 TEST_F(EditorSessionTest, NewThenExitAsksAndYesShowsTheSaveDialogInTheSavedFolder)
 {
     showEditor();
@@ -109,9 +128,11 @@ TEST_F(EditorSessionTest, NewThenExitAsksAndYesShowsTheSaveDialogInTheSavedFolde
     EXPECT_EQ(fileName, path());
     EXPECT_EQ(view.title, "Parameters... (" + path() + ")");
     EXPECT_FALSE(session.isModified());
-    ParameterSet saved;
-    readParameterFile(path(), saved);
-    EXPECT_EQ(saved, factoryDefaults());
+    QFile saved(path());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const QByteArray golden = goldenFile("factory-defaults.dat");
+    EXPECT_TRUE(bytes == golden) << firstDifference(golden, bytes);
 }
 
 TEST_F(EditorSessionTest, SaveDialogStartsAtTheCurrentFileAfterNew)

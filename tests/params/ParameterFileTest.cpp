@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "support/FileSizeLimit.h"
+#include "support/Unprivileged.h"
+
+#include "GoldenFile.h"
 
 #include <functional>
 
@@ -64,6 +67,12 @@ void writeAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+bool written(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 class ParameterFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -79,8 +88,15 @@ TEST_F(ParameterFileTest, FactoryDefaultsSurviveASaveAndASecondSaveChangesNoByte
     ParameterSet back;
     const ParameterReadResult r = readParameterFile(path(), back);
     EXPECT_TRUE(r.complete);
+    // The custom output lines come back in file order, and the blank OK token
+    // comes back empty: blanks around a value do not count.
+    EXPECT_EQ(customoutput::value(back.TempCom1, "OK Token"), "");
+    EXPECT_EQ(customoutput::value(back.TempCom2, "Poll String"), "W<D>");
+    back.TempCom1 = defaults.TempCom1;
+    back.TempCom2 = defaults.TempCom2;
     EXPECT_EQ(back, defaults);
 
+    readParameterFile(path(), back);
     ASSERT_TRUE(writeParameterFile(path(), back).ok);
     EXPECT_EQ(readAll(path()), first);
     EXPECT_TRUE(first.startsWith("[Configuration]\r\nTime=1\r\nDisplay Rate=1\r\n")) << first.left(80).constData();
@@ -343,15 +359,19 @@ TEST(ParameterRead, GarbageNeverCrashesAndKeepsDefaults)
     for (int i = 0; i < 4096; ++i)
         garbage += char((i * 7919) & 0xff);
     const QByteArray longLine = "[Configuration]\r\nCustom Name=" + QByteArray(1 << 20, 'x') + "\r\nTime=1\r\n";
-    const QByteArray cases[] = {garbage, QByteArray("[Configuration\r\nTime=1"), QByteArray("\0\0\0[", 4),
-                                QByteArray("=\r\n=\r\n[]\r\n[=]\r\n"), longLine};
-    for (const QByteArray& bytes : cases) {
+    // None of these holds a section this program reads, so every field keeps
+    // its read default.
+    const QByteArray noSection[] = {garbage, QByteArray("[Configuration\r\nTime=1"), QByteArray("\0\0\0[", 4),
+                                    QByteArray("=\r\n=\r\n[]\r\n[=]\r\n")};
+    for (const QByteArray& bytes : noSection) {
         ParameterReadResult r;
         const ParameterSet s = readBytes(bytes, &r);
         EXPECT_TRUE(r.complete);
-        EXPECT_GE(s.TimeEdit, -1);
+        EXPECT_EQ(s, ParameterSet());
     }
-    const ParameterSet s = readBytes(longLine);
+    ParameterReadResult r;
+    const ParameterSet s = readBytes(longLine, &r);
+    EXPECT_TRUE(r.complete);
     EXPECT_EQ(s.CustomName.size(), 1 << 20);
     EXPECT_EQ(s.TimeEdit, 1);
     // A long value is saved back whole.
@@ -368,21 +388,26 @@ TEST_F(ParameterFileTest, MissingFileReadsAsDefaultsWithoutComplaint)
 
 TEST_F(ParameterFileTest, UnreadableFileIsReportedAndNeverReplaced)
 {
-    writeAll(path(), "[Configuration]\r\nTime=1\r\n");
-    QFile::setPermissions(path(), QFileDevice::Permissions());
-    if (QFile(path()).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that read any file";
-    ParameterSet s;
-    const ParameterReadResult r = readParameterFile(path(), s);
-    EXPECT_FALSE(r.complete);
-    EXPECT_TRUE(r.unreadable);
-    const ParameterWriteResult w = writeParameterFile(path(), s);
-    EXPECT_FALSE(w.ok);
-    EXPECT_FALSE(w.error.isEmpty());
-    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(readAll(path()), "[Configuration]\r\nTime=1\r\n");
+    // As root every file is readable, so the case runs as an unprivileged user.
+    const std::string failure = runUnprivileged(dir.path(), [&](Checks& check) {
+        check(written(path(), "[Configuration]\r\nTime=1\r\n"), "the file is written");
+        // Writable but not readable: a save must not replace what it could not read.
+        QFile::setPermissions(path(), QFileDevice::WriteOwner);
+        check(!QFile(path()).open(QIODevice::ReadOnly), "the file is unreadable");
+        check(QFileInfo(path()).isWritable(), "the file is writable");
+        ParameterSet s;
+        const ParameterReadResult r = readParameterFile(path(), s);
+        check(!r.complete, "the read is incomplete");
+        check(r.unreadable, "the read says the file is unreadable");
+        check(s == ParameterSet(), "the set holds the read defaults");
+        const ParameterWriteResult w = writeParameterFile(path(), s);
+        check(!w.ok, "the save fails");
+        check(!w.error.isEmpty(), "the save says why");
+        QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        check(readAll(path()) == "[Configuration]\r\nTime=1\r\n", "the file is unchanged");
+    });
+    EXPECT_EQ(failure, "");
 }
-
 
 TEST_F(ParameterFileTest, FailedSaveKeepsTheOldFileByteForByte)
 {
@@ -401,21 +426,57 @@ TEST_F(ParameterFileTest, FailedSaveKeepsTheOldFileByteForByte)
 
 TEST_F(ParameterFileTest, ReadOnlyFileOrFolderIsNotReplaced)
 {
-    const QByteArray old = crlf("[Configuration]\nTime=0\nKeep=me\n");
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-    const QFileDevice::Permissions writable = readOnly | QFileDevice::WriteOwner;
-    for (const QString& target : {path(), dir.path()}) {
-        SCOPED_TRACE(target.toStdString());
-        writeAll(path(), old);
-        QFile::setPermissions(target, readOnly);
-        if (QFileInfo(target).isWritable()) {
+    // As root permissions do not bite, so the case runs as an unprivileged user.
+    const std::string failure = runUnprivileged(dir.path(), [&](Checks& check) {
+        const QByteArray old = crlf("[Configuration]\nTime=0\nKeep=me\n");
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        const QFileDevice::Permissions writable = readOnly | QFileDevice::WriteOwner;
+        for (const QString& target : {path(), dir.path()}) {
+            const std::string which = target == dir.path() ? "read-only folder: " : "read-only file: ";
+            check(written(path(), old), which + "the file is written");
+            QFile::setPermissions(target, readOnly);
+            check(!QFileInfo(target).isWritable(), which + "not writable");
+            const ParameterWriteResult w = writeParameterFile(path(), factoryDefaults());
             QFile::setPermissions(target, writable);
-            GTEST_SKIP() << "running with rights that ignore permissions";
+            check(!w.ok, which + "the save fails");
+            check(!w.error.isEmpty(), which + "the save says why");
+            check(readAll(path()) == old, which + "the file is unchanged");
+            check(QDir(dir.path()).entryList(QDir::Files) == QStringList{"scale.dat"}, which + "no other file");
         }
-        const ParameterWriteResult w = writeParameterFile(path(), factoryDefaults());
-        QFile::setPermissions(target, writable);
+    });
+    EXPECT_EQ(failure, "");
+}
+
+TEST_F(ParameterFileTest, AValueWithALineBreakIsNotSavedAndTheFileStaysAsItWas)
+{
+    // Text pasted with a line break would otherwise start a section of its
+    // own, and every later key would read as its default.
+    struct Case {
+        const char* key;
+        std::function<void(ParameterSet&)> set;
+    };
+    const Case cases[] = {
+        {"Custom Name", [](ParameterSet& s) { s.CustomName = "a\r\n[b]"; }},
+        {"Node Address", [](ParameterSet& s) { s.NEBusID = "1\n"; }},
+        {"Height", [](ParameterSet& s) { s.EditHeight = "6.0\t"; }},
+        {"Poll String", [](ParameterSet& s) { customoutput::setValue(s.TempCom2, "Poll String", "W\r\n[x]"); }},
+    };
+    const QByteArray old = goldenFile("factory-defaults.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        writeAll(path(), old);
+        ParameterSet s = factoryDefaults();
+        c.set(s);
+        const ParameterWriteResult w = writeParameterFile(path(), s);
         EXPECT_FALSE(w.ok);
-        EXPECT_EQ(readAll(path()), old);
+        EXPECT_TRUE(w.error.contains(QLatin1String(c.key))) << w.error.toStdString();
+        EXPECT_TRUE(readAll(path()) == old) << firstDifference(old, readAll(path()));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scale.dat"}) << "no temp file left";
+
+        IniFile ini;
+        EXPECT_FALSE(writeParameters(ini, s));
+        EXPECT_FALSE(ini.toBytes().contains("[b]") || ini.toBytes().contains("[x]"))
+            << "nothing of the value reached the text";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ui/Params.h"
 #include "ui/VersionLists.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -19,9 +20,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include "support/ParameterSetPrinter.h"
 
@@ -313,7 +316,12 @@ TEST_F(ParamsFormTest, TypedTextStopsAtTheLimitButLongerFileValuesAreKept)
     s.RadioCustom = true;
     form.session().whileLoading([&] { form.showValues(s); });
     EXPECT_EQ(form.currentValues().CustomName, "VeryLongCustomerName");
+    // Typing straight after the program put the long value in does not make it longer.
+    typeText(form.CustomName, "X");
+    EXPECT_EQ(form.CustomName->text(), "VeryLongCustomerName");
     pressKey(form.CustomName, Qt::Key_Backspace);
+    EXPECT_EQ(form.CustomName->text(), "VeryLongCustomerNam");
+    typeText(form.CustomName, "XY");
     EXPECT_EQ(form.CustomName->text(), "VeryLongCustomerNam");
 }
 
@@ -360,6 +368,219 @@ TEST_F(ParamsFormTest, FileWithOutOfListValuesShowsNothingSelectedAndSavesTheFil
     IniFile ini(path());
     EXPECT_EQ(ini.readString("Configuration", "Com1 Baud", ""), "7");
     EXPECT_EQ(ini.readString("Calibration", "Division Size", ""), "0.00005");
+}
+
+} // namespace
+
+namespace {
+
+// Every control of the Configuration, Calibration and FieldBus / 4-20mA pages:
+// whether a change by the user marks the set modified, how many characters an
+// edit takes, how many items a list shows without scrolling.
+struct ControlCase {
+    const char* name;
+    int maxLength;    // edits: characters the user can type; 0: a pick-only list, a check box or an option
+    bool marksModified;
+    int visibleItems; // lists: items shown without scrolling; 0: not stated
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
+
+const ControlCase kControls[] = {
+    // Configuration
+    {"TimeEdit", 0, true, 0},
+    {"DisplayRate", 0, true, 0},
+    {"ZeroRange", 0, true, 0},
+    {"SleepMode", 0, true, 0},
+    {"BackLight", 0, true, 0},
+    {"TimeInSeconds", 0, true, 0},
+    {"OperatingMode", 0, true, 0},
+    {"RadioLB", 0, true, 0},
+    {"RadioOZ", 0, true, 0},
+    {"RadioLBOZ", 0, true, 0},
+    {"RadioKG", 0, true, 0},
+    {"RadioGM", 0, true, 0},
+    {"RadioCustom", 0, true, 0},
+    {"CustomName", 8, true, 0},
+    {"CustomFactor", 8, true, 0},
+    {"CustomResolution", 0, true, 0},
+    {"Interface1", 0, true, 0},
+    {"PrintMode1", 0, true, 14},
+    {"Com1Baud", 0, true, 0},
+    {"Com1DataBits", 0, true, 0},
+    {"Com1Parity", 0, true, 0},
+    {"Com1StopBits", 0, true, 0},
+    {"Interface2", 0, true, 0},
+    {"PrintMode2", 0, true, 7},
+    {"Com2Baud", 0, true, 0},
+    {"Com2DataBits", 0, true, 0},
+    {"Com2Parity", 0, true, 0},
+    {"Com2StopBits", 0, true, 0},
+    // Calibration
+    {"ScaleCapacity", 6, true, 0},
+    // A new primary unit changes the saved Primary Units and Division Size,
+    // so it is a change to save like any other: closing must not drop it.
+    {"PrimaryUnits", 0, true, 0},
+    {"AZTracking", 0, true, 0},
+    {"MotionBand", 0, true, 0},
+    {"DivisionSize", 0, true, 18},
+    {"Filter", 0, true, 0},
+    {"AutoTareMode", 0, true, 0},
+    // FieldBus / 4-20mA
+    {"NEBusID", 3, true, 0},
+    {"NEBusBaud", 0, true, 0},
+    {"NEBusType", 0, true, 0},
+    {"NEBusEndian", 0, true, 0},
+    {"NEFieldBus", 0, true, 0},
+    {"NEEthernet", 0, true, 0},
+    {"_4to20_Enabled", 0, true, 0},
+    {"_4to20_Low", 6, true, 0},
+    {"_4to20_High", 6, true, 0},
+    {"_4to20_Mode", 0, true, 0},
+    {"Setpoint1", 6, true, 0},
+    {"Setpoint2", 6, true, 0},
+};
+
+// Shown by the program, never typed into.
+const char* const kReadOnly[] = {"TimeTicker", "DateEdit", "DebugList"};
+
+class EditorControls : public ParamsFormTest, public ::testing::WithParamInterface<ControlCase> {
+protected:
+    // The factory set with the custom units group enabled, unmodified.
+    QWidget* prepare(const ControlCase& c)
+    {
+        showWith("0");
+        form.session().whileLoading([&] { form.RadioCustom->setChecked(true); });
+        QWidget* w = form.Pages->findChild<QWidget*>(QLatin1String(c.name));
+        if (auto* option = qobject_cast<QRadioButton*>(w)) {
+            // Start from the other option, so that a click changes something.
+            QRadioButton* other = option == form.NEFieldBus ? form.NEEthernet : form.NEFieldBus;
+            form.session().whileLoading([&] { other->setChecked(true); });
+        }
+        return w;
+    }
+    // What the user does to change the control.
+    void change(QWidget* w)
+    {
+        if (auto* list = qobject_cast<QComboBox*>(w))
+            list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->click();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            form.session().whileLoading([&] { edit->clear(); });
+            typeText(edit, "123456789012");
+        }
+    }
+};
+
+TEST_P(EditorControls, AChangeByTheUser)
+{
+    const ControlCase& c = GetParam();
+    QWidget* w = prepare(c);
+    ASSERT_NE(w, nullptr) << "no control named " << c.name;
+    ASSERT_TRUE(w->isEnabled());
+    ASSERT_FALSE(form.session().isModified());
+    change(w);
+    EXPECT_EQ(form.session().isModified(), c.marksModified);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        EXPECT_EQ(edit->text(), QString("123456789012").left(c.maxLength));
+        EXPECT_FALSE(edit->isReadOnly());
+    } else {
+        EXPECT_EQ(c.maxLength, 0) << "not an edit";
+    }
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+        EXPECT_FALSE(list->isEditable()) << "lists are pick-only";
+        if (c.visibleItems > 0) {
+            EXPECT_EQ(list->maxVisibleItems(), c.visibleItems);
+        }
+    }
+}
+
+TEST_P(EditorControls, TheSameChangeWhileLoadingMarksNothing)
+{
+    const ControlCase& c = GetParam();
+    QWidget* w = prepare(c);
+    ASSERT_NE(w, nullptr) << "no control named " << c.name;
+    form.session().whileLoading([&] { change(w); });
+    EXPECT_FALSE(form.session().isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryControl, EditorControls, ::testing::ValuesIn(kControls),
+                         [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ParamsFormTest, TheControlTableHoldsEveryControlOfTheThreePages)
+{
+    QStringList inTable;
+    for (const ControlCase& c : kControls)
+        inTable << QLatin1String(c.name);
+    for (const char* name : kReadOnly) {
+        auto* edit = form.findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_TRUE(edit->isReadOnly()) << name;
+        inTable << QLatin1String(name);
+    }
+    QStringList onPages;
+    for (int page = 0; page < 3; ++page)
+        for (QWidget* w : form.Pages->widget(page)->findChildren<QWidget*>())
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w))
+                if (w != form.DebugAnyBus)
+                    onPages << w->objectName();
+    inTable.sort();
+    onPages.sort();
+    EXPECT_EQ(onPages, inTable);
+}
+
+TEST_F(ParamsFormTest, PageCaptionsAndAltOOpensAFile)
+{
+    QStringList captions;
+    for (int i = 0; i < form.Pages->count(); ++i)
+        captions << form.Pages->tabText(i);
+    EXPECT_EQ(captions, QStringList({"Conf&iguration", "Calib&ration", "FieldBus / &4-20mA", "Custom Output",
+                                     "&Format Ticket"}));
+    QStringList buttons;
+    for (QPushButton* b : {form.FileNew, form.FileOpen, form.FileSave, form.FileSaveAs, form.FileUpload,
+                           form.FileDownload, form.ScreenClose})
+        buttons << b->text();
+    EXPECT_EQ(buttons, QStringList({"Ne&w", "&Open", "&Save", "Sa&ve As", "&Upload", "&Download", "E&xit"}));
+
+    bool active = false;
+    runModal([&] {
+        form.activateWindow();
+        active = QTest::qWaitForWindowActive(&form);
+        form.Pages->setCurrentIndex(2);
+        QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
+        // A button's access key clicks it a moment later, as a click shows.
+        static_cast<void>(QTest::qWaitFor([&] { return !prompts.asked.empty(); }, 5000));
+    });
+    ASSERT_TRUE(active);
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked[0].kind, PromptRequest::Kind::OpenFile);
+    EXPECT_EQ(prompts.asked[0].caption, "Open KX480 file.");
+}
+
+TEST_F(ParamsFormTest, NewAndTheFirstShowWithoutAFileStartOnTheConfigurationPage)
+{
+    int onShow = -1;
+    int afterNew = -1;
+    int afterOpen = -1;
+    form.Pages->setCurrentIndex(3);
+    writeParameterFile(path(), factoryDefaults());
+    runModal([&] {
+        onShow = form.Pages->currentIndex();
+        form.Pages->setCurrentIndex(4);
+        form.FileNewClick();
+        afterNew = form.Pages->currentIndex();
+        form.Pages->setCurrentIndex(1);
+        prompts.files = {path()};
+        prompts.answers = {PromptAnswer::No};
+        form.FileOpenClick();
+        afterOpen = form.Pages->currentIndex();
+        prompts.answers = {PromptAnswer::No};
+    });
+    EXPECT_EQ(form.Pages->tabText(0), "Conf&iguration");
+    EXPECT_EQ(onShow, 0);
+    EXPECT_EQ(afterNew, 0);
+    EXPECT_EQ(afterOpen, 1) << "a file opened leaves the page as it was";
 }
 
 } // namespace
