@@ -2,8 +2,10 @@ include(GNUInstallDirs)
 install(TARGETS dalmet kx480sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/dalmet.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/60-dalmet-kx480.rules DESTINATION lib/udev/rules.d)
-if(EXISTS ${CMAKE_SOURCE_DIR}/docs/48207.PDF)
-  install(FILES ${CMAKE_SOURCE_DIR}/docs/48207.PDF DESTINATION ${CMAKE_INSTALL_DATADIR}/dalmet)
+# The manual the build writes; Dalmet copies it into its program folder when
+# it is missing there.
+if(TARGET manual)
+  install(FILES ${CMAKE_BINARY_DIR}/docs/48207.PDF DESTINATION ${CMAKE_INSTALL_DATADIR}/dalmet)
 endif()
 
 set(CPACK_GENERATOR DEB)
