@@ -14,4 +14,6 @@ set(CPACK_PACKAGE_VENDOR "Norvane Scales")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC Utility for the KX480")
 set(CPACK_PACKAGE_CONTACT "Norvane Scales")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6serialport6, fonts-dseg")
+# xdg-open, the default reader of the operator's manual.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -70,7 +70,7 @@ TEST_F(DebugMonitorOverPty, StatusLineOfTheIndicatorShowsAndFollowsItsChanges)
     ASSERT_EQ(kx480::applyCommand(sim, QStringLiteral("fieldbus NODE 7 OFFLINE  IN 00 00")), "ok");
     EXPECT_TRUE(QTest::qWaitFor([&] { return line() == "NODE 7 OFFLINE  IN 00 00"; }, kDeadlineMs))
         << line().toStdString();
-    EXPECT_GT(sim.indicator().counters().enquiries, 3);
+    EXPECT_GE(sim.indicator().counters().enquiries, 3) << "one poll per line shown, the first one dropped";
     EXPECT_EQ(caption(), "STOP DEBUG");
 }
 

@@ -200,6 +200,7 @@ TEST_F(DebugMonitorTest, TransferStopsARunningMonitorAndPausesHalfASecond)
     start();
     pass();
     bool stoppedBeforeTheWait = false;
+    waiter.total = 0; // opening the link waited too
     waiter.onWait = [&](int) { stoppedBeforeTheWait = !debugTimer.enabled() && view.caption == "START DEBUG"; };
     EXPECT_TRUE(monitor.stopForTransfer());
     EXPECT_TRUE(stoppedBeforeTheWait);
