@@ -161,10 +161,11 @@ TEST_F(ReaderSettingsTest, PathTheFileCannotHoldIsUsedButNotWritten)
     EXPECT_EQ(readAll(at.sharedFile), directoryLine(at.defaultReader));
 }
 
-TEST_F(ReaderSettingsTest, UnreadableSharedFileGivesTheDefaultAndIsNeverReplaced)
+TEST_F(ReaderSettingsTest, UnreadableSharedFileIsNeitherUsedNorReplaced)
 {
     const QString program = makeProgram(QStringLiteral("opt/reader"));
-    const QByteArray text = directoryLine(program);
+    const QString other = makeProgram(QStringLiteral("opt/other reader"));
+    const QByteArray text = "[Kept]\r\nKey=1\r\n" + directoryLine(program);
     write(at.sharedFile, text);
     ASSERT_EQ(::chmod(QFile::encodeName(at.sharedFile).constData(), 0), 0);
     // Root reads anything: the check runs in a child that gives up root.
@@ -183,17 +184,23 @@ TEST_F(ReaderSettingsTest, UnreadableSharedFileGivesTheDefaultAndIsNeverReplaced
         reader.setup();
         if (reader.ReaderPath != at.defaultReader)
             ::_exit(1);
+        // A read error leaves the reader as it was.
+        reader.ReaderPath = other;
+        reader.setup();
+        if (reader.ReaderPath != other)
+            ::_exit(2);
         reader.RecordReaderPath(program);
         if (reader.ReaderPath != program)
-            ::_exit(2);
+            ::_exit(3);
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the unreadable file's path was used; 2: the picked reader was not";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not the default; 2: the reader changed on a read error; "
+                                         "3: the picked reader was not used";
     ::chmod(QFile::encodeName(at.sharedFile).constData(), 0644);
-    EXPECT_EQ(readAll(at.sharedFile), text);
+    EXPECT_EQ(readAll(at.sharedFile), text) << "the file was replaced";
 }
 
 } // namespace
