@@ -127,9 +127,13 @@ TEST_F(DebugMonitorWidget, UploadAndDownloadStopTheMonitorBeforeTheyStart)
                                    && port->written().isEmpty();
             };
             QTimer::singleShot(0, ParameterForm, [] {
-                // Whatever the button opens is closed again.
+                // Whatever the button opens is closed again: a modal box, or a
+                // transfer's wait, which its Cancel button ends.
                 if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != ParameterForm)
                     modal->close();
+                auto* cancel = ParameterForm->findChild<QPushButton*>(QStringLiteral("TransferButton"));
+                if (cancel && cancel->isVisible())
+                    cancel->click();
             });
             QTest::mouseClick(button, Qt::LeftButton);
             waiter.onWait = nullptr;
