@@ -26,7 +26,8 @@ const VersionEntry* versionEntries(int* count)
 QString versionValue(const QString& name)
 {
     for (const VersionEntry& e : kEntries)
-        if (name == QLatin1String(e.name))
+        // Names match in any letter case, as the system's version lookup does.
+        if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(e.value);
     return {};
 }

@@ -8,6 +8,7 @@ packages=(
   fonts-dseg
   clang libclang-rt-dev
   xvfb xauth
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -25,6 +25,7 @@ QString commandHelp()
         "commands: weight <kg> | unit lb|kg|g|oz | mode continuous|demand | rate <frames/s>\n"
         "          drift on|off | hold on|off | motion on|off\n"
         "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
+        "          fieldbus <status line>|auto|silent (the answer to ENQ)\n"
         "          status | help | quit");
 }
 
@@ -32,7 +33,7 @@ QString statusLine(PtyDriver& d)
 {
     Indicator& ind = d.indicator();
     const auto& c = ind.counters();
-    return QStringLiteral("display \"%1\" %2 rate %3/s baud %8 frames %4 requests %5 pokes %6 keys \"%7\"")
+    return QStringLiteral("display \"%1\" %2 rate %3/s baud %8 frames %4 requests %5 pokes %6 keys \"%7\" enq %9")
         .arg(QString::fromLatin1(ind.displayFrame()))
         .arg(ind.streamMode() == StreamMode::Demand ? QStringLiteral("DEMAND") : QStringLiteral("CONTINUOUS"))
         .arg(d.frameRate())
@@ -40,11 +41,39 @@ QString statusLine(PtyDriver& d)
         .arg(c.requests)
         .arg(c.pokes)
         .arg(QString::fromLatin1(c.keys.right(20)).replace(QChar(0x07), QStringLiteral("<BEL>")))
-        .arg(d.baud());
+        .arg(d.baud())
+        .arg(c.enquiries);
 }
+
+namespace {
+// "fieldbus" keeps the letter case of the line it sets.
+QString fieldbusCommand(Indicator& ind, const QString& rest)
+{
+    const QString word = rest.trimmed();
+    if (word.isEmpty())
+        return ind.fieldbusSilent() ? QStringLiteral("fieldbus silent")
+                                    : QStringLiteral("fieldbus \"%1\"").arg(QString::fromLatin1(ind.fieldbusReply()));
+    if (word.compare(QLatin1String("silent"), Qt::CaseInsensitive) == 0) {
+        ind.setFieldbusSilent(true);
+    } else if (word.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+        ind.setFieldbusSilent(false);
+        ind.setFieldbusLine({});
+    } else {
+        for (const QChar c : word)
+            if (c.unicode() < 0x20 || c.unicode() > 0xff)
+                return QStringLiteral("? fieldbus takes a line of printable single-byte characters");
+        ind.setFieldbusSilent(false);
+        ind.setFieldbusLine(word.toLatin1());
+    }
+    return QStringLiteral("ok");
+}
+} // namespace
 
 QString applyCommand(PtyDriver& d, const QString& line)
 {
+    const QString trimmed = line.trimmed();
+    if (trimmed.section(QLatin1Char(' '), 0, 0).compare(QLatin1String("fieldbus"), Qt::CaseInsensitive) == 0)
+        return fieldbusCommand(d.indicator(), trimmed.mid(8));
     const QStringList w = line.simplified().toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.isEmpty())
         return {};

@@ -1,5 +1,6 @@
 #include "sim/Indicator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx480 {
@@ -154,6 +155,9 @@ void Indicator::command(char c)
         ++counters_.pokes;
         sendFrame();
         break;
+    case kEnq:
+        answerFieldbus();
+        return; // not a key
     case kCr:
         if (streamMode_ == StreamMode::Demand) {
             ++counters_.requests;
@@ -247,9 +251,36 @@ void Indicator::sendFrame()
     }
 }
 
+QByteArray Indicator::fieldbusReply() const
+{
+    if (!fieldbusLine_.isEmpty())
+        return fieldbusLine_;
+    return QByteArray("NODE 001 ONLINE  ") + (net_ ? "NET " : "GROSS ") + displayText().trimmed() + ' '
+        + QByteArray(unitCode(unit_)).trimmed() + "  STATUS 00";
+}
+
+void Indicator::answerFieldbus()
+{
+    ++counters_.enquiries;
+    fieldbusQuietMs_ = kFieldbusQuietMs;
+    if (fieldbusSilent_)
+        return;
+    const QByteArray reply = fieldbusReply() + "\r\n";
+    if (faults_.split) {
+        const qsizetype third = std::max<qsizetype>(1, reply.size() / 3);
+        send(reply.left(third));
+        send(reply.mid(third, third));
+        send(reply.mid(2 * third));
+    } else {
+        send(reply);
+    }
+}
+
 void Indicator::frameTick()
 {
     if (mode_ && !mode_->streamsDisplay())
+        return;
+    if (fieldbusQuietMs_ > 0)
         return;
     if (faults_.burstFrames > 0) {
         QByteArray burst;
@@ -268,6 +299,7 @@ void Indicator::frameTick()
 void Indicator::advance(int ms)
 {
     elapsedMs_ += ms;
+    fieldbusQuietMs_ = std::max(0, fieldbusQuietMs_ - ms);
     // A slow swing of 50 g over half a minute, like a settling load.
     driftKg_ = drift_ ? 0.05 * std::sin(2 * M_PI * double(elapsedMs_) / 30000.0) : 0;
     jitterKg_ = motion_ ? (random_.generateDouble() - 0.5) * 0.04 : 0;

@@ -52,6 +52,10 @@ public:
     static constexpr char kEot = 0x04;
     static constexpr char kCr = 0x0D;
     static constexpr char kBel = 0x07;
+    static constexpr char kEnq = 0x05;
+    // After an ENQ the display stream pauses this long, so that the status
+    // lines of a fieldbus poll are not mixed with display frames.
+    static constexpr int kFieldbusQuietMs = 2000;
     static constexpr int kFrameLength = 17;
 
     explicit Indicator(Output out = {});
@@ -95,12 +99,22 @@ public:
     bool inMenu() const { return menu_; }
     void setSeed(quint32 seed) { random_.seed(seed); }
 
+    // The fieldbus status line that answers ENQ (ended by CR LF on the line).
+    // Empty: a line made from the current weight. Silent: ENQ goes unanswered.
+    void setFieldbusLine(const QByteArray& line) { fieldbusLine_ = line; }
+    QByteArray fieldbusLine() const { return fieldbusLine_; }
+    void setFieldbusSilent(bool on) { fieldbusSilent_ = on; }
+    bool fieldbusSilent() const { return fieldbusSilent_; }
+    // The line the next ENQ gets, without its CR LF.
+    QByteArray fieldbusReply() const;
+
     // What the PC asked for, for tests and the status line.
     struct Counters {
         int frames = 0;
         int requests = 0; // CRs in DEMAND mode
         int pokes = 0;    // "?"
         int prints = 0;
+        int enquiries = 0; // ENQ, the fieldbus poll
         QByteArray keys;  // every command byte acted on, in order
     };
     const Counters& counters() const { return counters_; }
@@ -109,6 +123,7 @@ private:
     void command(char c);
     void applyTare(const QByteArray& text);
     void sendFrame();
+    void answerFieldbus();
     double grossKg() const;
     double shownKg() const;
     void checkModeEntries(const QByteArray& bytes);
@@ -141,6 +156,9 @@ private:
     bool inTare_ = false;
     QByteArray tareText_;
     QRandomGenerator random_{480};
+    QByteArray fieldbusLine_;
+    bool fieldbusSilent_ = false;
+    int fieldbusQuietMs_ = 0;
     Counters counters_;
 };
 

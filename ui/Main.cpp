@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "link/PortSettings.h"
+#include "platform/OperatorsManual.h"
 #include "platform/QtSerialPort.h"
 #include "platform/gui/SegmentFont.h"
 #include "ui/ComPorts.h"
@@ -79,6 +80,7 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
     buildFace();
     buildFunctionKeyBar();
     buildKeys();
+    buildDebugMonitor();
     buildUpdatePanel();
     ShuttingDownPanel->raise();
 }
@@ -188,6 +190,12 @@ void TMainForm::FormActivate()
     if (!FirstActivation)
         return;
     FirstActivation = false;
+    // Help's set-up never keeps the link from starting.
+    try {
+        Reader.setup();
+        placeManual();
+    } catch (...) {
+    }
     if (ParameterForm)
         ParameterForm->FileName = QStringLiteral("0");
     PollTimer->start();

@@ -4,6 +4,7 @@
 // handlers to them.
 #include "link/LinkState.h"
 #include "platform/NamedSemaphore.h"
+#include "platform/ReaderSettings.h"
 #include "platform/SerialPort.h"
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
@@ -21,6 +22,7 @@ class KeyArea;
 class AnnunciatorArrow;
 class MainLinkHost;
 namespace dalmet {
+class DebugMonitor;
 class IndicatorLink;
 class UpdateDriver;
 }
@@ -79,6 +81,15 @@ public:
     // Function keys that open the other windows (MainOptions.cpp).
     void F1HelpButtonClick();
     void F4OptionsButtonClick();
+    // The PDF reader that opens the operator's manual; set up on the first activation.
+    dalmet::ReaderSettings Reader;
+    void RecordReaderPath(const QString& path);
+
+    // Fieldbus debug monitor (MainDebug.cpp); it shows on the editor's FieldBus page.
+    void buildDebugMonitor();
+    void DebugAnyBusClick();
+    void DebugTimerTimer();
+    dalmet::DebugMonitor* debugMonitor = nullptr;
 
     // Firmware update (MainUpdate.cpp).
     void buildUpdatePanel();

@@ -1,5 +1,6 @@
 // The function keys that open the other windows: F1 (about box) and F4
 // (parameter editor).
+#include "link/DebugMonitor.h"
 #include "ui/Forms.h"
 #include "ui/HelpAbout.h"
 #include "ui/Main.h"
@@ -12,6 +13,8 @@ void TMainForm::F1HelpButtonClick()
         HelpAboutForm->exec();
 }
 
+void TMainForm::RecordReaderPath(const QString& path) { Reader.RecordReaderPath(path); }
+
 void TMainForm::F4OptionsButtonClick()
 {
     if (!ParameterForm)
@@ -22,8 +25,7 @@ void TMainForm::F4OptionsButtonClick()
     ParameterForm->ReloadRequest = true;
     ParameterForm->exec();
     // Whatever happened in the editor, the link takes over again.
-    ParameterForm->DebugMonitorRunning = false;
-    DebugTimer->stop();
+    debugMonitor->editorClosed();
     state.TransferState = 0;
     state.PollState = 0;
     ParameterTimer->stop();

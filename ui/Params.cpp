@@ -60,10 +60,7 @@ TParameterForm::TParameterForm(QWidget* parent)
     layout->addWidget(Pages, 1);
     layout->addWidget(buildButtonBar());
 
-    connect(DebugAnyBus, &QPushButton::clicked, this, [] {
-        dalmet::prompter().message(QStringLiteral("The fieldbus debug monitor is not available in this version."),
-                                   QStringLiteral("Parameters Editor"), dalmet::PromptIcon::Information);
-    });
+    connect(DebugAnyBus, &QPushButton::clicked, this, &TParameterForm::DebugAnyBusClick);
     connectChangeHandlers();
     connect(Pages, &QTabWidget::currentChanged, this, [this] {
         if (Pages->currentWidget() == TicketPage)
@@ -350,12 +347,14 @@ void TParameterForm::FileSaveAsClick() { session_->FileSave(SaveSender::SaveAsBu
 
 void TParameterForm::FileUploadClick()
 {
+    stopDebugMonitorForTransfer();
     dalmet::prompter().message(QStringLiteral("Transfers to and from the indicator are not available in this version."),
                                QStringLiteral("Upload"), dalmet::PromptIcon::Information);
 }
 
 void TParameterForm::FileDownloadClick()
 {
+    stopDebugMonitorForTransfer();
     dalmet::prompter().message(QStringLiteral("Transfers to and from the indicator are not available in this version."),
                                QStringLiteral("Download"), dalmet::PromptIcon::Information);
 }

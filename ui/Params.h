@@ -31,6 +31,10 @@ public:
     bool ReloadRequest = false;
     // The fieldbus debug monitor runs (cleared when the editor closes).
     bool DebugMonitorRunning = false;
+    // The fieldbus debug monitor (ParamsDebug.cpp): its START/STOP button, and
+    // the stop that Upload and Download run first. True when it was running.
+    void DebugAnyBusClick();
+    bool stopDebugMonitorForTransfer();
 
     // Controls the main window's ParameterTimer writes into.
     QLineEdit* TimeTicker = nullptr; // read-only clock over the Time list

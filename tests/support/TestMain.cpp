@@ -12,6 +12,9 @@ int main(int argc, char** argv)
         qputenv("DALMET_HOME", home.path().toLocal8Bit());
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // The shared reader settings live under the user's config folder.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

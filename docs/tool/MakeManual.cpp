@@ -1,0 +1,72 @@
+// Build-time tool: writes the operator's manual 48207.PDF from the chapters in
+// docs/manual and screenshots of the real windows.
+//   dalmet_manual <chapter folder> <pdf> [<folder for the screenshots>]
+// It runs the windows on the offscreen platform with a temporary program
+// folder, so a build never touches the builder's own Dalmet files.
+#include "ManualPdf.h"
+#include "ManualScreens.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: dalmet_manual <chapter folder> <pdf> [<screenshot folder>]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures at twice the screen's pixels stay sharp on paper.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QTemporaryDir home, config, runtime;
+    qputenv("DALMET_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+
+    const QDir source(args[1]);
+    QString markdown;
+    for (const QString& name : source.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
+        QFile f(source.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "dalmet_manual: cannot read %s\n", qPrintable(f.fileName()));
+            return 1;
+        }
+        markdown += QString::fromUtf8(f.readAll()) + QStringLiteral("\n\n");
+    }
+    if (manualHeadings(markdown).chapterTitles.isEmpty()) {
+        std::fprintf(stderr, "dalmet_manual: no chapters in %s\n", qPrintable(source.path()));
+        return 1;
+    }
+
+    const QMap<QString, QImage> screens = takeManualScreens();
+    // A picture the text names but the windows did not give is an error, not
+    // a blank space in the manual.
+    const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)\\s]+)\\)"));
+    for (auto m = picture.globalMatch(markdown); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        if (!screens.contains(name) || screens.value(name).isNull()) {
+            std::fprintf(stderr, "dalmet_manual: no screenshot %s (there are: %s)\n", qPrintable(name),
+                         qPrintable(QStringList(screens.keys()).join(QStringLiteral(", "))));
+            return 1;
+        }
+    }
+    if (args.size() > 3) {
+        QDir().mkpath(args[3]);
+        for (auto it = screens.begin(); it != screens.end(); ++it)
+            it.value().save(QDir(args[3]).filePath(it.key()));
+    }
+
+    QString error;
+    if (!writeManualPdf(markdown, screens, args[2], &error)) {
+        std::fprintf(stderr, "dalmet_manual: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,143 @@
+#include "ManualScreens.h"
+
+#include "platform/FakeSerialPort.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
+#include "platform/Waiter.h"
+#include "ui/ComPorts.h"
+#include "ui/Forms.h"
+#include "ui/HelpAbout.h"
+#include "ui/Main.h"
+#include "ui/Params.h"
+#include "ui/VersionLists.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QUuid>
+#include <QWidget>
+
+#include <memory>
+
+using namespace dalmet;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QImage shot(QWidget* w)
+{
+    w->show();
+    settle();
+    return w->grab().toImage();
+}
+
+// A display frame as the indicator sends it, with its EOT.
+QByteArray displayFrame(const char* weight, const char* unit, const char* mode)
+{
+    return QByteArray(weight).rightJustified(7, ' ') + ' ' + QByteArray(unit) + ' ' + QByteArray(mode) + "    "
+        + char(0x04);
+}
+
+// "FieldBus / &4-20mA" -> "fieldbus-4-20ma"
+QString slug(QString caption)
+{
+    caption.remove(QLatin1Char('&'));
+    return caption.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+}
+
+} // namespace
+
+QMap<QString, QImage> takeManualScreens()
+{
+    QMap<QString, QImage> out;
+    ScriptedPrompter prompts;
+    PrompterGuard prompterGuard(&prompts);
+    InstantWaiter waiter;
+
+    auto* com = new FakeSerialPort;
+    auto* scale = new FakeSerialPort;
+    MainFormOptions o;
+    o.comPort = com;
+    o.scalePort = scale;
+    o.waiter = &waiter;
+    o.semaphoreName = QStringLiteral("dalmet-manual-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    auto main = std::make_unique<TMainForm>(o);
+    MainForm = main.get();
+    ComForm = new TComForm(main.get());
+    ParameterForm = new TParameterForm(main.get());
+    HelpAboutForm = new THelpAboutForm(main.get());
+    auto lists = std::make_unique<TListsForm>();
+    ListsForm = lists.get();
+
+    // The front panel with a live weight.
+    ComForm->ComNo->setText(QStringLiteral("1"));
+    main->openLink();
+    com->feed(displayFrame("27.56", "LB", "GR"));
+    main->PollTimerTimer();
+    com->feed(displayFrame("27.56", "LB", "GR"));
+    main->PollTimerTimer();
+    out[QStringLiteral("main-window.png")] = shot(main.get());
+
+    out[QStringLiteral("port-settings.png")] = shot(ComForm);
+    ComForm->hide();
+
+    // The parameter editor, page by page; the FieldBus page with the debug
+    // monitor running against the (scripted) indicator.
+    ParameterForm->ReloadRequest = true;
+    ParameterForm->show();
+    settle();
+    for (int i = 0; i < ParameterForm->Pages->count(); ++i) {
+        ParameterForm->Pages->setCurrentIndex(i);
+        const QString name = slug(ParameterForm->Pages->tabText(i));
+        if (name.startsWith(QLatin1String("fieldbus"))) {
+            ParameterForm->DebugAnyBusClick();
+            for (const char* reply : {"NODE 001 ONLINE  GROSS 27.56 LB  STATUS 00\r\n",
+                                      "NODE 001 ONLINE  GROSS 27.56 LB  STATUS 00\r\n"}) {
+                main->DebugTimerTimer();
+                com->feed(reply);
+                main->DebugTimerTimer();
+            }
+            main->DebugTimerTimer();
+        }
+        out[QStringLiteral("editor-%1.png").arg(name)] = shot(ParameterForm);
+        if (name.startsWith(QLatin1String("fieldbus")))
+            ParameterForm->DebugAnyBusClick();
+    }
+    ParameterForm->hide();
+
+    out[QStringLiteral("about-box.png")] = shot(HelpAboutForm);
+    HelpAboutForm->hide();
+
+    // A firmware update on its way: ten lines, four of them acknowledged.
+    const QString hex = programFile(QStringLiteral("KX480 v1.11.13.hex"));
+    QFile f(hex);
+    if (f.open(QIODevice::WriteOnly)) {
+        for (int i = 0; i < 10; ++i)
+            f.write(":10000000000102030405060708090A0B0C0D0E0F78\r\n");
+        f.close();
+    }
+    prompts.files.push_back(hex);
+    main->F3UpdateButtonClick();
+    for (int i = 0; i < 5 && main->StateTimer->enabled(); ++i) {
+        main->StateTimerTimer();
+        scale->feed("\x06");
+    }
+    out[QStringLiteral("update-progress.png")] = shot(main.get());
+
+    main->hide();
+    HelpAboutForm = nullptr;
+    ParameterForm = nullptr;
+    ComForm = nullptr;
+    ListsForm = nullptr;
+    MainForm = nullptr;
+    main.reset();
+    return out;
+}

@@ -1,0 +1,161 @@
+// The fieldbus debug monitor on the editor's FieldBus page, opened with F4
+// over the scripted port: the button, the reply line, and Upload, Download
+// and closing the editor stopping it.
+#include "platform/FakeSerialPort.h"
+#include "platform/Prompter.h"
+#include "platform/Waiter.h"
+#include "ui/ComPorts.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/Params.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace dalmet;
+
+class DebugMonitorWidget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port = new FakeSerialPort;
+        MainFormOptions o;
+        o.comPort = port;
+        o.waiter = &waiter;
+        o.semaphoreName = QStringLiteral("dalmet-debug-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        form = std::make_unique<TMainForm>(o);
+        MainForm = form.get();
+        ComForm = new TComForm(form.get());
+        ComForm->ComNo->setText(QStringLiteral("1"));
+        ParameterForm = new TParameterForm(form.get());
+        form->openLink();
+        ASSERT_TRUE(form->state.Connected);
+        port->takeWritten();
+    }
+    void TearDown() override
+    {
+        ParameterForm = nullptr;
+        ComForm = nullptr;
+        MainForm = nullptr;
+    }
+    // F4, with whileOpen run inside the editor's modal run; the editor is
+    // closed afterwards if whileOpen left it open.
+    void withEditorOpen(const std::function<void()>& whileOpen)
+    {
+        QTimer::singleShot(0, form.get(), [&] {
+            whileOpen();
+            if (ParameterForm->isVisible())
+                ParameterForm->done(QDialog::Rejected);
+        });
+        form->F4OptionsButtonClick();
+    }
+    QString caption() const { return ParameterForm->DebugAnyBus->text(); }
+    QString line() const { return ParameterForm->DebugList->text(); }
+    // One poll answered with reply.
+    void poll(const QByteArray& reply)
+    {
+        form->DebugTimerTimer();
+        ASSERT_EQ(port->takeWritten(), "\x05");
+        port->feed(reply);
+        form->DebugTimerTimer();
+    }
+
+    InstantWaiter waiter;
+    ScriptedPrompter prompts;
+    PrompterGuard guard{&prompts};
+    FakeSerialPort* port = nullptr;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(DebugMonitorWidget, StartDebugShowsTheIndicatorsRepliesOnTheFieldBusPage)
+{
+    withEditorOpen([&] {
+        EXPECT_EQ(caption(), "START DEBUG");
+        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        EXPECT_EQ(caption(), "STOP DEBUG");
+        EXPECT_TRUE(form->DebugTimer->enabled());
+        poll("NODE 001 STARTING\r\n");
+        EXPECT_EQ(line(), "");
+        poll("  NODE 001 ONLINE  WT 27.56\r\n");
+        EXPECT_EQ(line(), "NODE 001 ONLINE  WT 27.56");
+
+        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        EXPECT_EQ(caption(), "START DEBUG");
+        EXPECT_FALSE(form->DebugTimer->enabled());
+        EXPECT_EQ(line(), "NODE 001 ONLINE  WT 27.56");
+    });
+}
+
+TEST_F(DebugMonitorWidget, SilentIndicatorShowsNoResponse)
+{
+    withEditorOpen([&] {
+        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        form->DebugTimerTimer();
+        port->fireTimer(form->state.LinkTimerTrigger);
+        form->DebugTimerTimer();
+        EXPECT_EQ(line(), "<<No Response>>");
+        EXPECT_EQ(caption(), "START DEBUG");
+        EXPECT_FALSE(ParameterForm->DebugMonitorRunning);
+    });
+}
+
+TEST_F(DebugMonitorWidget, UploadAndDownloadStopTheMonitorBeforeTheyStart)
+{
+    for (QPushButton* button : {ParameterForm->FileUpload, ParameterForm->FileDownload}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        prompts.clear();
+        waiter.total = 0;
+        withEditorOpen([&] {
+            QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+            poll("FIRST\r\n");
+            form->DebugTimerTimer(); // an ENQ is out
+            port->takeWritten();
+            bool stoppedFirst = false;
+            waiter.onWait = [&](int ticks) {
+                if (ticks == 10)
+                    stoppedFirst = !form->DebugTimer->enabled() && caption() == "START DEBUG"
+                                   && !ParameterForm->DebugMonitorRunning && prompts.asked.empty()
+                                   && port->written().isEmpty();
+            };
+            QTimer::singleShot(0, ParameterForm, [] {
+                // Whatever the button opens is closed again: a modal box, or a
+                // transfer's wait, which its Cancel button ends.
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != ParameterForm)
+                    modal->close();
+                auto* cancel = ParameterForm->findChild<QPushButton*>(QStringLiteral("TransferButton"));
+                if (cancel && cancel->isVisible())
+                    cancel->click();
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            waiter.onWait = nullptr;
+            EXPECT_TRUE(stoppedFirst) << "the monitor stops, and the line gets its pause, before anything else";
+            EXPECT_FALSE(form->DebugTimer->enabled());
+        });
+    }
+}
+
+TEST_F(DebugMonitorWidget, ClosingTheEditorStopsTheMonitor)
+{
+    withEditorOpen([&] {
+        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        form->DebugTimerTimer();
+    });
+    EXPECT_FALSE(form->DebugTimer->enabled());
+    EXPECT_FALSE(ParameterForm->DebugMonitorRunning);
+    EXPECT_FALSE(port->isTimerArmed(form->state.LinkTimerTrigger)) << "the monitor's poll is given up";
+    EXPECT_EQ(form->state.PollState, 0);
+
+    // The next F4 shows the monitor stopped.
+    withEditorOpen([&] { EXPECT_EQ(caption(), "START DEBUG"); });
+}
+
+} // namespace
