@@ -1,5 +1,7 @@
 #include "sim/Console.h"
 
+#include "sim/PcModeConsole.h"
+
 #include <QStringList>
 
 namespace kx480 {
@@ -25,6 +27,7 @@ QString commandHelp()
         "commands: weight <kg> | unit lb|kg|g|oz | mode continuous|demand | rate <frames/s>\n"
         "          drift on|off | hold on|off | motion on|off\n"
         "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
+        + pcModeHelp() + QStringLiteral("\n"
         "          status | help | quit");
 }
 
@@ -48,6 +51,8 @@ QString applyCommand(PtyDriver& d, const QString& line)
     const QStringList w = line.simplified().toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.isEmpty())
         return {};
+    if (const QString pc = applyPcModeCommand(d, w); !pc.isNull())
+        return pc;
     Indicator& ind = d.indicator();
     const QString& cmd = w[0];
     const QString arg = w.value(1);

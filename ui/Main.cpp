@@ -79,6 +79,7 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
     buildFace();
     buildFunctionKeyBar();
     buildKeys();
+    buildTransfer();
     buildUpdatePanel();
     ShuttingDownPanel->raise();
 }
