@@ -24,11 +24,10 @@ bool parseSwitch(const QString& word, bool* on)
 QString commandHelp()
 {
     return QStringLiteral(
-        "commands: weight <kg> | unit lb|kg|g|oz | mode continuous|demand | rate <frames/s>\n"
-        "          drift on|off | hold on|off | motion on|off\n"
-        "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
-        + pcModeHelp() + QStringLiteral("\n"
-        "          status | help | quit");
+               "commands: weight <kg> | unit lb|kg|g|oz | mode continuous|demand | rate <frames/s>\n"
+               "          drift on|off | hold on|off | motion on|off\n"
+               "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n")
+        + pcModeHelp() + QStringLiteral("\n          status | help | quit");
 }
 
 QString statusLine(PtyDriver& d)

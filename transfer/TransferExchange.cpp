@@ -1,6 +1,7 @@
 #include "transfer/TransferExchange.h"
 
 #include "platform/NamedSemaphore.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 #include "platform/Timer.h"
@@ -8,7 +9,7 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace dalmet::transfer {
 
@@ -198,16 +199,15 @@ void TransferExchange::receiveUpload(int count)
     }
     const QByteArray text = collected.mid(stx + 1);
 
-    QSaveFile file(programFile(kUploadFile));
-    if (!file.open(QIODevice::WriteOnly)) {
-        status(QStringLiteral("Upload Failed...."), true);
-        keepBadUpload(text);
-        finishUpload(false);
-        return;
-    }
-    if (file.write(text) != text.size() || !file.commit()) {
-        file.cancelWriting();
-        status(QStringLiteral("Upload Failed..."), true);
+    // Written whole or not at all: a half-written Upload.Txt would mislead.
+    const QString uploadPath = programFile(kUploadFile);
+    const QFileInfo uploadInfo(uploadPath);
+    QString error;
+    const bool creatable = !uploadInfo.exists() || uploadInfo.isFile();
+    if (!creatable || !writeFileAtomically(uploadPath, text, &error)) {
+        // Four dots: the file could not be made; three: it could not be written.
+        const bool writeFailed = creatable && error.startsWith(QLatin1String("Cannot write"));
+        status(writeFailed ? QStringLiteral("Upload Failed...") : QStringLiteral("Upload Failed...."), true);
         keepBadUpload(text);
         finishUpload(false);
         return;
@@ -230,9 +230,7 @@ void TransferExchange::receiveUpload(int count)
 void TransferExchange::keepBadUpload(const QByteArray& text)
 {
     // Kept for a look at what the indicator sent; a failure to keep it changes nothing.
-    QSaveFile bad(programFile(kUploadBad));
-    if (bad.open(QIODevice::WriteOnly) && bad.write(text) == text.size())
-        bad.commit();
+    writeFileAtomically(programFile(kUploadBad), text, nullptr);
 }
 
 void TransferExchange::finishUpload(bool parsed)

@@ -302,7 +302,7 @@ TEST(DownloadBuilder, CharacterTokensByWrapperIndex)
         ASSERT_TRUE(b.ok) << c.name;
         for (const auto& [tag, expected] : {std::pair{"[CFM],", c.cfm}, std::pair{"[CF2],", c.cf2}}) {
             const QStringList f = fieldsOf(b.text, tag);
-            EXPECT_EQ(QStringList({f.value(12), f.value(15), f.value(17), f.value(19)}).join(',').toStdString(),
+            EXPECT_EQ(QStringList({f.value(12), f.value(15), f.value(17), f.value(19)}).join(QLatin1Char(',')).toStdString(),
                       expected)
                 << c.name << " " << tag;
         }

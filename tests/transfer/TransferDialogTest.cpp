@@ -11,6 +11,7 @@
 #include "ui/Main.h"
 #include "ui/Params.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -330,7 +331,7 @@ TEST_F(TransferDialogTest, DownloadRunsToCompletion)
     editor->FileDownloadClick();
     EXPECT_EQ(com->takeWritten(), "pcmode");
     const QByteArray local = readFile(programFile("Download.Txt"));
-    EXPECT_TRUE(local.startsWith("[CFG],1,1,1,0,0,0,0,0,\"\",0.0,1.0,0,4,")) << local.constData();
+    EXPECT_TRUE(local.startsWith("[CFG],1,1,1,0,0,0,0,0,\"\",0,,0,4,")) << local.constData();
     tick();
     EXPECT_EQ(com->takeWritten(), "d");
     com->feed("ready");

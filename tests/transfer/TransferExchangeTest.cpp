@@ -252,10 +252,12 @@ TEST_F(TransferExchangeTest, EnterPcModeRefusals)
         dialog.history.clear();
         port.close();
         port.setPortNumber(c.portNumber);
-        if (c.open)
+        if (c.open) {
             ASSERT_TRUE(port.open());
-        if (c.semaphoreTaken)
+        }
+        if (c.semaphoreTaken) {
             ASSERT_TRUE(semaphore.tryAcquire());
+        }
         port.takeWritten();
         EXPECT_FALSE(exchange->enterPcMode()) << c.name;
         EXPECT_EQ(dialog.history.join("|").toStdString(), c.line) << c.name;

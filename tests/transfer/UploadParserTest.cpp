@@ -240,8 +240,9 @@ TEST(UploadParser, TicketLetters)
         lines[4] = QString::fromLatin1(c.record);
         const UploadParse p = parseUpload(lines, 10, kEditor);
         EXPECT_EQ(p.outcome, c.outcome) << c.record;
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(p.lines.contains(QString::fromLatin1(c.line))) << c.record << "\n" << text(p.lines);
+        }
     }
 }
 
