@@ -117,7 +117,7 @@ TEST_F(TransferOverPty, UploadEditDownloadLeavesTheEditedSetInTheIndicator)
     QStringList held;
     inEditor([&] {
         ASSERT_TRUE(uploadInto(path)) << lines().join("|").toStdString();
-        EXPECT_EQ(sim.pcMode().uploadsAcknowledged, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sim.pcMode().uploadsAcknowledged == 1; }, kDeadlineMs));
         EXPECT_EQ(readFile(path + ".bak"), "[Configuration]\r\nTime=1\r\n; the user's own file\r\n");
         EXPECT_EQ(editor->BackLight->currentIndex(), 2) << "the uploaded set is in the editor";
 
