@@ -128,7 +128,7 @@ TEST_F(TransferExchangeTest, UploadInOneReadIsStoredParsedAndAcknowledged)
     EXPECT_EQ(state.TransferState, 0);
     EXPECT_EQ(readFile(programFile("Upload.Txt")), kRecords);
     EXPECT_EQ(exchange->uploadList().value(0), "[Configuration]");
-    EXPECT_EQ(exchange->uploadList().last(), "Invalid Token=IN");
+    EXPECT_EQ(exchange->uploadList().value(exchange->uploadList().size() - 1), "Invalid Token=IN");
     EXPECT_TRUE(exchange->uploadList().contains("Height=6.0")) << "page size from the editor";
     EXPECT_FALSE(QFile::exists(programFile("Upload.Bad")));
 }
@@ -199,7 +199,7 @@ TEST_F(TransferExchangeTest, EightRecordsFromAnOlderIndicatorVersion)
     beginUpload();
     port.feed(STX + kRecords.left(kRecords.indexOf("[CS2]")) + EOT);
     EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Complete!");
-    EXPECT_EQ(exchange->uploadList().last(), "Invalid Token=I");
+    EXPECT_EQ(exchange->uploadList().value(exchange->uploadList().size() - 1), "Invalid Token=I");
 }
 
 TEST_F(TransferExchangeTest, UploadTxtThatCannotBeCreatedOrWritten)
