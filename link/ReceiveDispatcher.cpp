@@ -55,6 +55,12 @@ void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
         switch (kind) {
         case TriggerKind::Avail: {
             int n = count;
+            // An upload is collected whole, however much waits at once: a
+            // dropped block would corrupt the parameter set.
+            if (s.TransferState == 2 && !debugMonitorRunning()) {
+                hooks_->receiveUpload(n);
+                return;
+            }
             // A backlog is dropped so the display shows the newest frame.
             while (n > s.DrainThreshold) {
                 port_->getBlock(kDrainBlock);
@@ -66,10 +72,6 @@ void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
                     appendBounded(s.RxAccumulator, port_->getBlock(n));
                 if (s.RxAccumulator.contains(kCr))
                     s.DebugReplyState = 3;
-                return;
-            }
-            if (s.TransferState == 2) {
-                hooks_->receiveUpload(n);
                 return;
             }
             if (env_->editorVisible())

@@ -1,5 +1,7 @@
 #include "sim/Console.h"
 
+#include "sim/PcModeConsole.h"
+
 #include <QStringList>
 
 namespace kx480 {
@@ -22,11 +24,11 @@ bool parseSwitch(const QString& word, bool* on)
 QString commandHelp()
 {
     return QStringLiteral(
-        "commands: weight <kg> | unit lb|kg|g|oz | mode continuous|demand | rate <frames/s>\n"
-        "          drift on|off | hold on|off | motion on|off\n"
-        "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
-        "          fieldbus <status line>|auto|silent (the answer to ENQ)\n"
-        "          status | help | quit");
+                "commands: weight <kg> | unit lb|kg|g|oz | mode continuous|demand | rate <frames/s>\n"
+                "          drift on|off | hold on|off | motion on|off\n"
+                "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
+                "          fieldbus <status line>|auto|silent (the answer to ENQ)\n")
+        + pcModeHelp() + QStringLiteral("\n          status | help | quit");
 }
 
 QString statusLine(PtyDriver& d)
@@ -77,6 +79,8 @@ QString applyCommand(PtyDriver& d, const QString& line)
     const QStringList w = line.simplified().toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.isEmpty())
         return {};
+    if (const QString pc = applyPcModeCommand(d, w); !pc.isNull())
+        return pc;
     Indicator& ind = d.indicator();
     const QString& cmd = w[0];
     const QString arg = w.value(1);

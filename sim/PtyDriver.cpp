@@ -1,6 +1,7 @@
 #include "sim/PtyDriver.h"
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <unistd.h>
@@ -10,6 +11,8 @@ namespace kx480 {
 namespace {
 constexpr int kClockMs = 100;
 constexpr int kPieceGapMs = 4;
+constexpr int kApartGapMs = 15; // long enough for the PC to read each piece on its own
+constexpr int kBitsPerByte = 10;
 } // namespace
 
 qint64 monotonicNs()
@@ -22,7 +25,10 @@ qint64 monotonicNs()
 PtyDriver::PtyDriver(QObject* parent)
     : QObject(parent)
 {
-    indicator_.setOutput([this](const QByteArray& b) { queueOutput(b); });
+    // A split frame leaves in pieces a few ms apart, so the reader sees it in parts.
+    indicator_.setOutput([this](const QByteArray& b) { queueOutput(b, indicator_.faults().split ? kPieceGapMs : 0); });
+    pcMode_.sendApart = [this](const QByteArray& b) { queueOutput(b, kApartGapMs); };
+    indicator_.addModeEntry("pcmode", [this] { return enterPcMode(indicator_, pcMode_); });
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
         if (boot_.ownsLine())
@@ -37,8 +43,12 @@ PtyDriver::PtyDriver(QObject* parent)
         lastAdvance_ = now;
         boot_.advance(now / 1000000);
     });
-    pieceTimer_.setSingleShot(true);
-    connect(&pieceTimer_, &QTimer::timeout, this, &PtyDriver::writeNext);
+    outTimer_.setSingleShot(true);
+    outTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&outTimer_, &QTimer::timeout, this, &PtyDriver::pumpOutput);
+    inTimer_.setSingleShot(true);
+    inTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&inTimer_, &QTimer::timeout, this, &PtyDriver::deliverArrivals);
     setFrameRate(rate_);
 }
 
@@ -61,8 +71,11 @@ void PtyDriver::stop()
 {
     frameTimer_.stop();
     clockTimer_.stop();
-    pieceTimer_.stop();
-    pending_.clear();
+    outTimer_.stop();
+    inTimer_.stop();
+    out_.clear();
+    in_.clear();
+    segmentStartNs_ = -1;
     delete notifier_;
     notifier_ = nullptr;
     pty_.close();
@@ -74,6 +87,11 @@ void PtyDriver::setFrameRate(double perSecond)
     frameTimer_.setInterval(std::max(1, int(1000.0 / rate_ + 0.5)));
 }
 
+qint64 PtyDriver::byteNs() const
+{
+    return paced_ && baud_ > 0 ? qint64(kBitsPerByte) * 1000000000 / baud_ : 0;
+}
+
 void PtyDriver::onReadable()
 {
     char buf[512];
@@ -81,16 +99,19 @@ void PtyDriver::onReadable()
         const ssize_t n = ::read(pty_.masterFd(), buf, sizeof buf);
         if (n > 0) {
             const QByteArray bytes(buf, int(n));
-            Q_EMIT received(bytes);
-            const BootLoader::Output out = boot_.feed(bytes, monotonicNs() / 1000000);
-            if (!out.reply.isEmpty())
-                writeNow(out.reply);
-            if (boot_.lineDropped()) {
-                stop(); // the line-drop fault: to the PC the device vanishes
-                return;
+            bytesReceived_ += n;
+            const qint64 perByte = byteNs();
+            if (perByte == 0 && in_.empty()) {
+                take(bytes);
+                if (!running())
+                    return;
+                continue;
             }
-            if (!out.passThrough.isEmpty())
-                indicator_.receive(out.passThrough);
+            // On a paced line the bytes are there only when the line has carried them.
+            inFreeNs_ = std::max(monotonicNs(), inFreeNs_) + perByte * n;
+            in_.push_back({inFreeNs_, bytes});
+            if (!inTimer_.isActive())
+                deliverArrivals();
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -103,33 +124,86 @@ void PtyDriver::onReadable()
     }
 }
 
-void PtyDriver::queueOutput(const QByteArray& bytes)
+void PtyDriver::deliverArrivals()
 {
-    if (!running())
-        return;
-    if (!indicator_.faults().split && pending_.empty()) {
-        writeNow(bytes);
-        return;
+    while (!in_.empty()) {
+        const qint64 now = monotonicNs();
+        if (in_.front().dueNs > now) {
+            inTimer_.start(int((in_.front().dueNs - now + 999999) / 1000000));
+            return;
+        }
+        const QByteArray bytes = in_.front().bytes;
+        in_.pop_front();
+        take(bytes);
+        if (!running())
+            return;
     }
-    // Split frames: each piece is its own write, a few ms apart, so the
-    // reader sees the frame arrive in parts.
-    pending_.push_back(bytes);
-    if (!pieceTimer_.isActive())
-        writeNext();
 }
 
-void PtyDriver::writeNext()
+void PtyDriver::take(const QByteArray& bytes)
 {
-    if (pending_.empty())
+    Q_EMIT received(bytes);
+    const BootLoader::Output out = boot_.feed(bytes, monotonicNs() / 1000000);
+    if (!out.reply.isEmpty())
+        writeNow(out.reply);
+    if (boot_.lineDropped()) {
+        stop(); // the line-drop fault: to the PC the device vanishes
         return;
-    writeNow(pending_.front());
-    pending_.pop_front();
-    if (!pending_.empty())
-        pieceTimer_.start(kPieceGapMs);
+    }
+    if (!out.passThrough.isEmpty())
+        indicator_.receive(out.passThrough);
+}
+
+void PtyDriver::queueOutput(const QByteArray& bytes, int gapMs)
+{
+    if (!running() || bytes.isEmpty())
+        return;
+    if (byteNs() == 0 && gapMs == 0 && out_.empty()) {
+        writeNow(bytes);
+        lineFreeNs_ = monotonicNs();
+        return;
+    }
+    out_.push_back({bytes, gapMs});
+    if (!outTimer_.isActive())
+        pumpOutput();
+}
+
+void PtyDriver::pumpOutput()
+{
+    const qint64 perByte = byteNs();
+    while (!out_.empty()) {
+        const qint64 now = monotonicNs();
+        Segment& seg = out_.front();
+        if (segmentStartNs_ < 0)
+            segmentStartNs_ = std::max(now, lineFreeNs_ + qint64(seg.gapMs) * 1000000);
+        if (now < segmentStartNs_) {
+            outTimer_.start(int((segmentStartNs_ - now + 999999) / 1000000));
+            return;
+        }
+        // The bytes whose last bit has left by now (all of them on an unpaced line).
+        const qsizetype done =
+            perByte == 0 ? seg.bytes.size() : qsizetype(std::min<qint64>((now - segmentStartNs_) / perByte, seg.bytes.size()));
+        if (done > 0) {
+            writeNow(seg.bytes.left(done));
+            if (!running())
+                return;
+            seg.bytes.remove(0, done);
+            segmentStartNs_ = perByte == 0 ? now : segmentStartNs_ + perByte * done;
+        }
+        if (seg.bytes.isEmpty()) {
+            lineFreeNs_ = segmentStartNs_;
+            segmentStartNs_ = -1;
+            out_.pop_front();
+            continue;
+        }
+        outTimer_.start(int((segmentStartNs_ + perByte - now + 999999) / 1000000));
+        return;
+    }
 }
 
 void PtyDriver::writeNow(const QByteArray& bytes)
 {
+    bytesSent_ += bytes.size();
     qsizetype off = 0;
     while (off < bytes.size()) {
         const ssize_t n = ::write(pty_.masterFd(), bytes.constData() + off, size_t(bytes.size() - off));

@@ -4,6 +4,7 @@
 // and timers drive the display stream and the passing of time.
 #include "sim/BootLoader.h"
 #include "sim/Indicator.h"
+#include "sim/PcMode.h"
 #include "sim/Pty.h"
 
 #include <QObject>
@@ -37,9 +38,18 @@ public:
     // Display frames per second in CONTINUOUS mode.
     void setFrameRate(double perSecond);
     double frameRate() const { return rate_; }
-    // The line rate, for the status only: a pseudo-terminal has none.
+    // PC mode: the parameter set the indicator holds and its faults.
+    PcModeConfig& pcMode() { return pcMode_; }
+    // The line rate. A pseudo-terminal has none of its own; with pacing on,
+    // bytes both ways take as long as they would at this rate (10 bits a
+    // byte), so a slow line can be simulated.
     void setBaud(int baud) { baud_ = baud; }
     int baud() const { return baud_; }
+    void setPaced(bool on) { paced_ = on; }
+    bool paced() const { return paced_; }
+    // Bytes written to the PC and taken from it, for benchmarks.
+    qint64 bytesSent() const { return bytesSent_; }
+    qint64 bytesReceived() const { return bytesReceived_; }
 
     // Called before each frame tick (benchmarks set the weight here) and after
     // each write that ended with an EOT (with the monotonic time of the write).
@@ -51,10 +61,21 @@ Q_SIGNALS:
     void received(const QByteArray& bytes);
 
 private:
+    struct Segment {
+        QByteArray bytes;
+        int gapMs = 0; // idle time on the line before it
+    };
+    struct Arrival {
+        qint64 dueNs;
+        QByteArray bytes;
+    };
     void onReadable();
-    void queueOutput(const QByteArray& bytes);
-    void writeNext();
+    void take(const QByteArray& bytes);
+    void deliverArrivals();
+    void queueOutput(const QByteArray& bytes, int gapMs);
+    void pumpOutput();
     void writeNow(const QByteArray& bytes);
+    qint64 byteNs() const;
 
     Pty pty_;
     Indicator indicator_;
@@ -62,11 +83,20 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     QTimer frameTimer_;
     QTimer clockTimer_;
-    QTimer pieceTimer_; // spaces out the pieces of a split frame
-    std::deque<QByteArray> pending_;
+    QTimer outTimer_; // releases queued output when its time has come
+    QTimer inTimer_;  // hands paced input to the indicator
+    std::deque<Segment> out_;
+    qint64 segmentStartNs_ = -1; // the front segment's next byte starts then
+    qint64 lineFreeNs_ = 0;      // the PC-bound line has sent everything by then
+    std::deque<Arrival> in_;
+    qint64 inFreeNs_ = 0;
+    PcModeConfig pcMode_;
     double rate_ = 10;
     int baud_ = 19200;
+    bool paced_ = false;
     qint64 lastAdvance_ = 0;
+    qint64 bytesSent_ = 0;
+    qint64 bytesReceived_ = 0;
 };
 
 qint64 monotonicNs();

@@ -36,7 +36,21 @@ int main(int argc, char** argv)
     const QCommandLineOption split(QStringLiteral("split"), QStringLiteral("Fault: frames in three writes."));
     const QCommandLineOption shortFrames(QStringLiteral("short-frames"), QStringLiteral("Fault: 10-character frames."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not log received bytes."));
-    p.addOptions({rate, demand, weight, unit, drift, hold, motion, baud, silent, garbage, split, shortFrames, quiet});
+    const QCommandLineOption pace(QStringLiteral("pace"),
+                                  QStringLiteral("Bytes take as long as at the --baud rate (a slow line)."));
+    const QCommandLineOption records(QStringLiteral("records"), QStringLiteral("Records an upload carries: 8 or 10 (10)."),
+                                     QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption outputs(QStringLiteral("outputs"), QStringLiteral("Custom outputs held: 1 or 2 (2)."),
+                                     QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption pcNak(QStringLiteral("pc-nak"), QStringLiteral("Fault: refuse PC mode with NAK."));
+    const QCommandLineOption uploadSilent(QStringLiteral("upload-silent"), QStringLiteral("Fault: silence after \"u\"."));
+    const QCommandLineOption readyAfter(QStringLiteral("ready-after"),
+                                        QStringLiteral("Fault: answer a download's text with \"ready\" (abort)."));
+    const QCommandLineOption noStx(QStringLiteral("no-stx"), QStringLiteral("Fault: send the upload without its STX."));
+    const QCommandLineOption splitRecords(QStringLiteral("split-records"),
+                                          QStringLiteral("Fault: upload records in pieces, apart."));
+    p.addOptions({rate, demand, weight, unit, drift, hold, motion, baud, silent, garbage, split, shortFrames, quiet,
+                  pace, records, outputs, pcNak, uploadSilent, readyAfter, noStx, splitRecords});
     p.process(app);
 
     kx480::PtyDriver driver;
@@ -46,9 +60,12 @@ int main(int argc, char** argv)
         setup << QStringLiteral("mode demand");
     for (const auto& [opt, word] : {std::pair{&drift, "drift"}, {&hold, "hold"}, {&motion, "motion"},
                                     {&silent, "silent"}, {&garbage, "garbage"}, {&split, "split"},
-                                    {&shortFrames, "short"}})
+                                    {&shortFrames, "short"}, {&pace, "pace"}, {&pcNak, "pc-nak"},
+                                    {&uploadSilent, "upload-silent"}, {&readyAfter, "ready-after"},
+                                    {&noStx, "no-stx"}, {&splitRecords, "split-records"}})
         if (p.isSet(*opt))
             setup << QString::fromLatin1(word) + QStringLiteral(" on");
+    setup << QStringLiteral("records ") + p.value(records) << QStringLiteral("outputs ") + p.value(outputs);
     for (const QString& line : setup) {
         const QString reply = kx480::applyCommand(driver, line);
         if (reply.startsWith(QLatin1Char('?'))) {
@@ -65,6 +82,8 @@ int main(int argc, char** argv)
     std::printf("%s\n", qPrintable(driver.devicePath()));
     std::fflush(stdout);
 
+    // What PC mode does is always told: it is what a demo is watched for.
+    driver.pcMode().log = [](const QString& line) { std::fprintf(stderr, "kx480sim: %s\n", qPrintable(line)); };
     if (!p.isSet(quiet))
         QObject::connect(&driver, &kx480::PtyDriver::received, [](const QByteArray& b) {
             QByteArray shown;

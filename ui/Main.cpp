@@ -81,6 +81,7 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
     buildFunctionKeyBar();
     buildKeys();
     buildDebugMonitor();
+    buildTransfer();
     buildUpdatePanel();
     ShuttingDownPanel->raise();
 }

@@ -25,6 +25,9 @@ namespace dalmet {
 class DebugMonitor;
 class IndicatorLink;
 class UpdateDriver;
+namespace transfer {
+class TransferExchange;
+}
 }
 
 struct MainFormOptions {
@@ -77,6 +80,11 @@ public:
     // Shows the port settings dialog modally (tests replace it).
     std::function<void()> showPortDialog;
     dalmet::IndicatorLink* link = nullptr;
+
+    // Settings transfer (MainTransfer.cpp): the link hands it the upload and
+    // the indicator's replies; the parameter editor's transfer dialog drives it.
+    void buildTransfer();
+    dalmet::transfer::TransferExchange* transfer = nullptr;
 
     // Function keys that open the other windows (MainOptions.cpp).
     void F1HelpButtonClick();

@@ -66,6 +66,7 @@ TParameterForm::TParameterForm(QWidget* parent)
         if (Pages->currentWidget() == TicketPage)
             TicketPage->enterPage();
     });
+    buildTransferPanel();
     // The controls start with the read defaults until the first show loads.
     session_->whileLoading([&] { showValues(ParameterSet()); });
 }
@@ -344,20 +345,6 @@ void TParameterForm::FileNewClick() { session_->FileNew(); }
 void TParameterForm::FileOpenClick() { session_->FileOpen(); }
 void TParameterForm::FileSaveClick() { session_->FileSave(SaveSender::SaveButton); }
 void TParameterForm::FileSaveAsClick() { session_->FileSave(SaveSender::SaveAsButton); }
-
-void TParameterForm::FileUploadClick()
-{
-    stopDebugMonitorForTransfer();
-    dalmet::prompter().message(QStringLiteral("Transfers to and from the indicator are not available in this version."),
-                               QStringLiteral("Upload"), dalmet::PromptIcon::Information);
-}
-
-void TParameterForm::FileDownloadClick()
-{
-    stopDebugMonitorForTransfer();
-    dalmet::prompter().message(QStringLiteral("Transfers to and from the indicator are not available in this version."),
-                               QStringLiteral("Download"), dalmet::PromptIcon::Information);
-}
 
 bool TParameterForm::FormCloseQuery()
 {

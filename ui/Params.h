@@ -4,6 +4,8 @@
 // change tracking live in dalmet::ParameterEditorSession.
 #include "params/EditorSession.h"
 #include "params/ParameterSet.h"
+#include "transfer/DownloadBuilder.h"
+#include "transfer/TransferExchange.h"
 
 #include <QDialog>
 #include <memory>
@@ -18,8 +20,10 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TTicketPage;
+class QFrame;
+class QTextEdit;
 
-class TParameterForm : public QDialog, public dalmet::ParameterEditorView {
+class TParameterForm : public QDialog, public dalmet::ParameterEditorView, public dalmet::transfer::TransferDialog {
     Q_OBJECT
 public:
     explicit TParameterForm(QWidget* parent = nullptr);
@@ -135,6 +139,23 @@ public:
     QPushButton* FileDownload = nullptr;
     QPushButton* ScreenClose = nullptr;
 
+    // Transfer dialog (ParamsTransfer.cpp): the red status panel laid over
+    // the pages while an upload or a download runs.
+    QFrame* TransferPanel = nullptr;
+    QTextEdit* TransferStatus = nullptr;
+    QPushButton* TransferButton = nullptr; // "Cancel" while running, "OK" when ended
+    QWidget* BackPanel = nullptr;          // holds the pages; disabled while the panel shows
+    void TransferButtonClick();
+    int waitForPcMode(const QString& passText);
+    QStringList transferStatusLines() const { return transferLines_; }
+    // TransferDialog.
+    void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override;
+    bool transferRunning() const override;
+    void serveMessages() override;
+    dalmet::transfer::UploadFallbacks uploadFallbacks() const override;
+    // What a download takes from the editor rather than from the file.
+    dalmet::transfer::DownloadEditorState downloadEditorState() const;
+
     // ParameterEditorView (public for tests and the transfer dialog).
     dalmet::ParameterSet currentValues() const override;
     void showValues(const dalmet::ParameterSet& values) override;
@@ -163,6 +184,11 @@ private:
     void fillDivisionList(int primaryUnit);
     void showKeptPages(const dalmet::ParameterSet& values);
     void placeTimeTicker();
+    void buildTransferPanel();
+    void placeTransferPanel();
+    void storeUpload();
+    dalmet::transfer::TransferExchange* exchange() const;
+    QStringList transferLines_;
 
     dalmet::ParameterSet shown_; // values of the pages that have no controls yet
     std::unique_ptr<dalmet::ParameterEditorSession> session_;

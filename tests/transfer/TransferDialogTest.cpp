@@ -1,0 +1,379 @@
+// The editor's transfer dialog with the main window on scripted ports: the
+// Upload and Download buttons with their prompts, the status panel, Cancel
+// and OK, and storing an upload as a parameter file.
+#include "platform/FakeSerialPort.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
+#include "platform/Waiter.h"
+#include "transfer/TransferExchange.h"
+#include "ui/ComPorts.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/Params.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace dalmet;
+
+namespace {
+
+constexpr char STX = 0x02;
+constexpr char EOT = 0x04;
+constexpr char ACK = 0x06;
+
+const QByteArray kRecords =
+    "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.000,0,1,3,3,1,2,02,3,1,1,2,1,1,3,3,2,2,\r\n"
+    "[CAL],5000,1,4,4,1.0000,1,2,\r\n"
+    "[ANY],1,1,1,1,0,\r\n"
+    "[420],0,5000,1,1,0,0,\r\n"
+    "[TKT],t,10,6,d,10,8,G,12,8,T,14,8,N,16,8,\r\n"
+    "[PRN],1,1,12,1,\r\n"
+    "[CST],<A><B><C><G><T>,\r\n"
+    "[CFM],0,0,0,6,0,0,0,0,1,0,0,4,0D,W<D>,2,02,3,0D,0,20,lb,kg,M,O,GR,TA,NT,,I,\r\n"
+    "[CS2],<W><S>[ ]<U>[ ]<M>[  ],\r\n"
+    "[CF2],0,1,0,7,1,1,1,2,1,0,0,0,0D,,2,02,4,0D,0,20,LB,KG,MO,OR,G,T,N,OK,IN,\r\n";
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class TransferDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousMain_ = MainForm;
+        previousCom_ = ComForm;
+        previousEditor_ = ParameterForm;
+        MainFormOptions o;
+        com = new FakeSerialPort;
+        o.comPort = com;
+        o.scalePort = new FakeSerialPort;
+        o.waiter = &waiter;
+        o.semaphoreName = QStringLiteral("dalmet-dialog-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        main = new TMainForm(o);
+        MainForm = main;
+        ComForm = new TComForm(main);
+        ComForm->ComNo->setText(QStringLiteral("1"));
+        ParameterForm = editor = new TParameterForm(main);
+        main->openLink();
+        ASSERT_TRUE(main->state.Connected);
+        main->transfer->passWaitMs = 0;
+        for (const char* f : {"Upload.Txt", "Upload.Bad", "Download.Txt"})
+            QFile::remove(programFile(QLatin1String(f)));
+        QDir(ParameterEditorSession::savedFolder()).removeRecursively();
+        editor->FileName = QStringLiteral("0");
+        editor->ReloadRequest = true;
+        editor->show();
+        com->takeWritten();
+        prompts.clear();
+    }
+    void TearDown() override
+    {
+        editor->hide();
+        delete main;
+        MainForm = previousMain_;
+        ComForm = previousCom_;
+        ParameterForm = previousEditor_;
+    }
+
+    // The indicator acknowledges PC mode during the wait.
+    void acknowledgeSoon()
+    {
+        QTimer::singleShot(0, main, [this] { com->feed(QByteArray(1, ACK)); });
+    }
+    void tick() { main->ParameterTimerTimer(); }
+    QStringList lines() const { return editor->transferStatusLines(); }
+    std::string shownLines() const { return lines().join("|").toStdString(); }
+    QString caption() const { return editor->TransferButton->text(); }
+    // A whole upload, from the button to "Upload Complete!".
+    void uploadAll(const QByteArray& records = kRecords)
+    {
+        acknowledgeSoon();
+        editor->FileUploadClick();
+        ASSERT_EQ(com->takeWritten(), "pcmode");
+        tick();
+        ASSERT_EQ(com->takeWritten(), "u");
+        com->feed(STX + records + EOT);
+    }
+    QString savedFile(const char* name) const
+    {
+        return ParameterEditorSession::savedFolder() + QLatin1Char('/') + QLatin1String(name);
+    }
+    // Opens a parameter file in the editor as Open would.
+    void openFile(const QString& path)
+    {
+        prompts.files.push_back(path);
+        editor->FileOpenClick();
+        prompts.clear();
+    }
+
+    ScriptedPrompter prompts;
+    PrompterGuard guard{&prompts};
+    InstantWaiter waiter;
+    TMainForm* main = nullptr;
+    FakeSerialPort* com = nullptr;
+    TParameterForm* editor = nullptr;
+
+private:
+    TMainForm* previousMain_ = nullptr;
+    TComForm* previousCom_ = nullptr;
+    TParameterForm* previousEditor_ = nullptr;
+};
+
+TEST_F(TransferDialogTest, PanelLiesCentredOverThePagesWhichItDisables)
+{
+    editor->resize(900, 700);
+    editor->showTransferStatus(true, false, QStringLiteral("first"), false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->TransferPanel->size(), QSize(417, 209));
+    EXPECT_EQ(editor->TransferPanel->x(), (editor->width() - 417) / 2);
+    EXPECT_EQ(editor->TransferPanel->y(), int(0.75 * ((editor->height() - 209) / 2.0)));
+    EXPECT_TRUE(editor->TransferPanel->isVisible());
+    EXPECT_FALSE(editor->BackPanel->isEnabled());
+    EXPECT_TRUE(editor->FileUpload->isEnabled()) << "the button bar stays enabled";
+    EXPECT_EQ(caption(), "Cancel");
+    editor->showTransferStatus(false, false, QStringLiteral("second"), false);
+    editor->showTransferStatus(false, false, QStringLiteral("second, replaced"), true);
+    editor->showTransferStatus(false, true, QStringLiteral("last"), false);
+    EXPECT_EQ(shownLines(), "first|second, replaced|last");
+    EXPECT_EQ(editor->TransferStatus->toPlainText(), "first\nsecond, replaced\nlast");
+    EXPECT_EQ(caption(), "OK");
+    editor->TransferButton->click();
+    EXPECT_FALSE(editor->TransferPanel->isVisible());
+    EXPECT_TRUE(editor->BackPanel->isEnabled());
+    editor->showTransferStatus(true, false, QStringLiteral("again"), false);
+    EXPECT_EQ(shownLines(), "again") << "opening empties the box";
+}
+
+TEST_F(TransferDialogTest, UploadStoredOverAnExistingFileKeepsItsBackup)
+{
+    const QString target = savedFile("line1.dat");
+    writeFile(target, "[Configuration]\r\nBacklight=4\r\n");
+    uploadAll();
+    EXPECT_EQ(shownLines(), "Initializing KX480 Upload... please wait. |KX480 Acknowledgment Received!|"
+                            "Beginning upload...|Uploading Settings...|Upload Complete!");
+    EXPECT_EQ(com->takeWritten(), QByteArray(1, ACK));
+    EXPECT_EQ(caption(), "OK");
+
+    prompts.files.push_back(target);
+    editor->TransferButton->click();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const PromptRequest& dialog = prompts.asked[0];
+    EXPECT_EQ(dialog.kind, PromptRequest::Kind::SaveFile);
+    EXPECT_EQ(dialog.caption, "Open KX480 file.");
+    EXPECT_EQ(QDir(dialog.folder), QDir(ParameterEditorSession::savedFolder()));
+    EXPECT_TRUE(dialog.fileName.isEmpty());
+    EXPECT_EQ(dialog.defaultExt.toLower(), "dat");
+
+    EXPECT_EQ(readFile(target + ".bak"), "[Configuration]\r\nBacklight=4\r\n");
+    EXPECT_TRUE(readFile(target).startsWith("[Configuration]\r\nTime=0\r\nDisplay Rate=1\r\n"));
+    EXPECT_EQ(editor->windowTitle(), "Parameters... (" + target + ")");
+    EXPECT_EQ(editor->FileName, target);
+    EXPECT_EQ(editor->BackLight->currentIndex(), 2) << "the stored set is read into the editor";
+    EXPECT_EQ(editor->Setpoint1->text(), "0");
+    EXPECT_FALSE(editor->session().isModified());
+    EXPECT_FALSE(editor->TransferPanel->isVisible());
+}
+
+TEST_F(TransferDialogTest, StoringNextToTheCurrentFileOffersItsName)
+{
+    const QString current = savedFile("current.dat");
+    writeFile(current, "[Configuration]\r\nTime=1\r\n");
+    openFile(current);
+    uploadAll();
+    prompts.files.push_back(QString()); // the save dialog is cancelled
+    editor->TransferButton->click();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].fileName, current);
+    EXPECT_EQ(QDir(prompts.asked[0].folder), QDir(QFileInfo(current).absolutePath()));
+    EXPECT_EQ(readFile(current), "[Configuration]\r\nTime=1\r\n");
+    EXPECT_EQ(editor->FileName, current);
+}
+
+TEST_F(TransferDialogTest, StoringThatFailsKeepsTheCurrentFile)
+{
+    uploadAll();
+    prompts.files.push_back(programFile("no/such/folder/x.dat"));
+    editor->TransferButton->click();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_TRUE(prompts.asked[1].text.startsWith("File could not be saved."));
+    EXPECT_EQ(prompts.asked[1].caption, "Error Saving File");
+    EXPECT_EQ(prompts.asked[1].icon, PromptIcon::Error);
+    EXPECT_EQ(editor->FileName, "0");
+    EXPECT_EQ(editor->windowTitle(), "Parameters Editor");
+}
+
+TEST_F(TransferDialogTest, OkAfterAFailedUploadOnlyCloses)
+{
+    uploadAll(kRecords.left(kRecords.indexOf("[TKT]")) + "[TKT],x,1,1,\r\n" + kRecords.mid(kRecords.indexOf("[PRN]")));
+    EXPECT_EQ(lines().last(), "Upload Failed..");
+    editor->TransferButton->click();
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_FALSE(editor->TransferPanel->isVisible());
+}
+
+TEST_F(TransferDialogTest, CancelDuringTheWait)
+{
+    QTimer::singleShot(0, editor, [this] { editor->TransferButton->click(); });
+    editor->FileUploadClick();
+    EXPECT_EQ(shownLines(), "Initializing KX480 Upload... please wait. |Action Cancelled");
+    EXPECT_EQ(caption(), "OK");
+    tick();
+    EXPECT_EQ(com->takeWritten(), "pcmode") << "no \"u\"";
+    com->feed(QByteArray(1, ACK));
+    EXPECT_EQ(lines().last(), "KX480 Acknowledgment Received!");
+}
+
+TEST_F(TransferDialogTest, EscapePressesTheDialogButton)
+{
+    editor->showTransferStatus(true, false, QStringLiteral("waiting"), false);
+    QTest::keyClick(editor->TransferButton, Qt::Key_Escape);
+    EXPECT_EQ(lines().last(), "Action Cancelled");
+    QTest::keyClick(editor->TransferButton, Qt::Key_Escape);
+    EXPECT_FALSE(editor->TransferPanel->isVisible());
+    EXPECT_TRUE(editor->isVisible()) << "the editor stays open";
+}
+
+TEST_F(TransferDialogTest, SilentIndicatorEndsWithNotReady)
+{
+    main->state.TransferEvent = 2; // left over from an earlier transfer
+    editor->FileUploadClick();
+    EXPECT_EQ(com->takeWritten(), QByteArray("pcmode").repeated(20));
+    EXPECT_EQ(shownLines(), "Initializing KX480 Upload... please wait. \\|KX480 is not ready. Operation Failed.");
+    EXPECT_EQ(caption(), "OK");
+    tick();
+    EXPECT_TRUE(com->takeWritten().isEmpty()) << "no request to an indicator that never answered";
+}
+
+TEST_F(TransferDialogTest, DownloadWithoutAFileRefusesBeforeTheDialog)
+{
+    editor->FileDownloadClick();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Save settings or open an existing file.");
+    EXPECT_EQ(prompts.asked[0].caption, "NO FILE OPENED");
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Error);
+    EXPECT_FALSE(editor->TransferPanel->isVisible());
+    EXPECT_TRUE(com->written().isEmpty());
+}
+
+TEST_F(TransferDialogTest, DownloadOfAFileThatIsGoneRefusesPlainly)
+{
+    const QString current = savedFile("gone.dat");
+    writeFile(current, "[Configuration]\r\nTime=1\r\n");
+    openFile(current);
+    QFile::remove(current);
+    editor->FileDownloadClick();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("Save settings or open an existing file."));
+    EXPECT_TRUE(prompts.asked[0].text.contains(current));
+    EXPECT_FALSE(editor->TransferPanel->isVisible());
+    EXPECT_TRUE(com->written().isEmpty());
+}
+
+TEST_F(TransferDialogTest, DownloadAnsweredNoOpensNothing)
+{
+    const QString current = savedFile("set.dat");
+    writeFile(current, "[Configuration]\r\nTime=1\r\n");
+    openFile(current);
+    prompts.answers.push_back(PromptAnswer::No);
+    editor->FileDownloadClick();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Existing KX480 settings will be lost?");
+    EXPECT_EQ(prompts.asked[0].caption, "DOWNLOAD NEW SETTINGS TO KX480");
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Question);
+    EXPECT_FALSE(editor->TransferPanel->isVisible());
+    EXPECT_TRUE(com->written().isEmpty());
+}
+
+TEST_F(TransferDialogTest, DownloadOffersToSaveChangesFirst)
+{
+    const QString current = savedFile("set.dat");
+    writeFile(current, "[Configuration]\r\nTime=1\r\n");
+    openFile(current);
+    editor->BackLight->setCurrentIndex(4);
+    ASSERT_TRUE(editor->session().isModified());
+    prompts.answers = {PromptAnswer::Yes, PromptAnswer::No};
+    editor->FileDownloadClick();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[0].text, "Save Changes?");
+    EXPECT_EQ(prompts.asked[0].caption, "Changes Found");
+    EXPECT_TRUE(readFile(current).contains("Backlight=4\r\n"));
+    EXPECT_EQ(prompts.asked[1].text, "Existing KX480 settings will be lost?");
+}
+
+TEST_F(TransferDialogTest, DownloadRunsToCompletion)
+{
+    const QString current = savedFile("set.dat");
+    writeFile(current, "[Configuration]\r\nTime=1\r\nSleep Mode=3\r\n");
+    openFile(current);
+    acknowledgeSoon();
+    editor->FileDownloadClick();
+    EXPECT_EQ(com->takeWritten(), "pcmode");
+    const QByteArray local = readFile(programFile("Download.Txt"));
+    EXPECT_TRUE(local.startsWith("[CFG],1,1,1,0,0,0,0,0,\"\",0,,0,4,")) << local.constData();
+    tick();
+    EXPECT_EQ(com->takeWritten(), "d");
+    com->feed("ready");
+    tick();
+    EXPECT_EQ(com->takeWritten(), STX + local + EOT);
+    com->feed(QByteArray(1, ACK));
+    EXPECT_EQ(shownLines(), "Initializing KX480 Download... please wait. |KX480 Acknowledgment Received!|"
+                            "Preparing download string...|Beginning download...|KX480 Ready Response Received!|"
+                            "Downloading Settings...|KX480 Acknowledgment Received!|Download complete!");
+    EXPECT_EQ(caption(), "OK");
+}
+
+TEST_F(TransferDialogTest, DownloadWithAFieldThatDoesNotFitSendsNothing)
+{
+    const QString current = savedFile("odd.dat");
+    writeFile(current, "[Configuration]\r\nBacklight=9\r\n");
+    openFile(current);
+    acknowledgeSoon();
+    editor->FileDownloadClick();
+    com->takeWritten();
+    EXPECT_EQ(lines().mid(2).join("|").toStdString(),
+              "Preparing download string...|Download refused: \"Backlight\" holds 9, which does not fit its field.|"
+              "Unable to Write Configuration Data.|Operation Failed.");
+    EXPECT_EQ(caption(), "OK");
+    tick();
+    EXPECT_TRUE(com->takeWritten().isEmpty());
+    EXPECT_FALSE(QFile::exists(programFile("Download.Txt")));
+}
+
+TEST_F(TransferDialogTest, DownloadTakesTheWrapperListsAndUnitsFromTheEditor)
+{
+    const QString current = savedFile("set.dat");
+    writeFile(current, "[Configuration]\r\nlb Units=1\r\n[Custom Output]\r\nPoll Token=5\r\nPoll Char Token=65\r\n");
+    openFile(current);
+    editor->RadioLB->setChecked(false); // not saved: the check box counts as it stands
+    editor->RadioOZ->setChecked(true);
+    editor->session().setModified(false);
+    acknowledgeSoon();
+    editor->FileDownloadClick();
+    const QByteArray local = readFile(programFile("Download.Txt"));
+    EXPECT_TRUE(local.startsWith("[CFG],0,1,0,0,0,1,0,0,")) << local.constData();
+    EXPECT_TRUE(local.contains("\r\n[CFM],0,0,0,,0,0,0,,0,0,0,5,41,")) << local.constData();
+}
+
+} // namespace

@@ -1,0 +1,471 @@
+// The transfer exchange on the scripted port, behind the real receive
+// dispatcher and ParameterTimer tick: PC mode, upload, download and every
+// reply, with the editor's dialog recorded.
+#include "link/LinkFixture.h"
+#include "platform/ProgramFolder.h"
+#include "support/FileSizeLimit.h"
+#include "transfer/TransferExchange.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace dalmet;
+using namespace dalmet::transfer;
+
+constexpr char STX = 0x02;
+constexpr char EOT = 0x04;
+constexpr char ACK = 0x06;
+constexpr char NAK = 0x15;
+
+struct RecordedDialog : TransferDialog {
+    void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override
+    {
+        if (open) {
+            lines.clear();
+            running = true;
+        } else if (closing) {
+            running = false;
+        }
+        if (replaceLast && !lines.isEmpty()) {
+            lines.last() = text;
+            replaced << text;
+        } else {
+            lines << text;
+        }
+        history << (closing ? QStringLiteral("closing:") : QString()) + text;
+    }
+    bool transferRunning() const override { return running; }
+    void serveMessages() override
+    {
+        ++served;
+        if (onServe)
+            onServe(served);
+    }
+    UploadFallbacks uploadFallbacks() const override { return {"11", "22", "6.0", "3.0", "1.375", "0.125", "0.0", "0.125"}; }
+
+    QStringList lines;
+    QStringList history;
+    QStringList replaced;
+    bool running = false;
+    int served = 0;
+    std::function<void(int)> onServe;
+};
+
+const QByteArray kRecords =
+    "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.000,0,1,3,3,1,2,02,3,1,1,2,1,1,3,3,2,2,\r\n"
+    "[CAL],5000,1,4,4,1.0000,1,2,\r\n"
+    "[ANY],1,1,1,1,0,\r\n"
+    "[420],0,5000,1,1,0,0,\r\n"
+    "[TKT],t,10,6,d,10,8,G,12,8,T,14,8,N,16,8,\r\n"
+    "[PRN],1,1,12,1,\r\n"
+    "[CST],<A><B><C><G><T>,\r\n"
+    "[CFM],0,0,0,6,0,0,0,0,1,0,0,4,0D,W<D>,2,02,3,0D,0,20,lb,kg,M,O,GR,TA,NT,,I,\r\n"
+    "[CS2],<W><S>[ ]<U>[ ]<M>[  ],\r\n"
+    "[CF2],0,1,0,7,1,1,1,2,1,0,0,0,0D,,2,02,4,0D,0,20,LB,KG,MO,OR,G,T,N,OK,IN,\r\n";
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class TransferExchangeTest : public linktest::LinkFixture {
+protected:
+    TransferExchangeTest()
+    {
+        TransferParts parts;
+        parts.state = &state;
+        parts.comPort = &port;
+        parts.semaphore = &semaphore;
+        parts.parameterTimer = &parameterTimer;
+        parts.dialog = &dialog;
+        parts.uploadRecordCount = [this] { return records; };
+        exchange = std::make_unique<TransferExchange>(parts);
+        link->setTransferHooks(exchange.get());
+        exchange->passWaitMs = 0;
+        env.editor = true; // the transfer runs from the editor
+        for (const QString& f : {TransferExchange::kUploadFile, TransferExchange::kUploadBad,
+                                 TransferExchange::kDownloadFile}) {
+            QDir(programFile(f)).removeRecursively();
+            QFile::remove(programFile(f));
+        }
+    }
+    ~TransferExchangeTest() override { link->setTransferHooks(nullptr); }
+
+    // An upload requested and begun as after an acknowledged PC mode.
+    void beginUpload()
+    {
+        connect();
+        state.TransferEvent = 2;
+        state.TransferRequest = 'u';
+        link->ParameterTimerTimer();
+        ASSERT_EQ(port.takeWritten(), "u");
+        ASSERT_EQ(state.TransferState, 2);
+    }
+    QStringList closingLines() const { return dialog.history.filter(QStringLiteral("closing:")); }
+
+    RecordedDialog dialog;
+    std::unique_ptr<TransferExchange> exchange;
+    int records = 10;
+};
+
+TEST_F(TransferExchangeTest, UploadInOneReadIsStoredParsedAndAcknowledged)
+{
+    beginUpload();
+    port.feed(STX + kRecords + EOT);
+    EXPECT_EQ(dialog.history.join("|").toStdString(),
+              "Beginning upload...|Uploading Settings...|closing:Upload Complete!");
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, ACK));
+    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(readFile(programFile("Upload.Txt")), kRecords);
+    EXPECT_EQ(exchange->uploadList().value(0), "[Configuration]");
+    EXPECT_EQ(exchange->uploadList().value(exchange->uploadList().size() - 1), "Invalid Token=IN");
+    EXPECT_TRUE(exchange->uploadList().contains("Height=6.0")) << "page size from the editor";
+    EXPECT_FALSE(QFile::exists(programFile("Upload.Bad")));
+}
+
+TEST_F(TransferExchangeTest, StrayBytesThenThreeRecordsIsAParseError)
+{
+    beginUpload();
+    const QByteArray three = kRecords.left(kRecords.indexOf("[420]"));
+    port.feed("\x11zz" + QByteArray(1, STX) + three + EOT);
+    EXPECT_EQ(readFile(programFile("Upload.Txt")), three) << "only the text after the STX";
+    EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Failed.. Error Parsing Data.");
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
+    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(readFile(programFile("Upload.Bad")), three) << "a failed upload is kept";
+}
+
+TEST_F(TransferExchangeTest, ManySmallReadsAreAnnouncedOnceAndParsedAtTheEot)
+{
+    beginUpload();
+    const QByteArray all = STX + kRecords + EOT;
+    for (qsizetype i = 0; i + 1 < all.size(); i += 7) {
+        port.feed(all.mid(i, qMin<qsizetype>(7, all.size() - 1 - i)));
+        ASSERT_TRUE(closingLines().isEmpty()) << "no parse before the EOT";
+    }
+    port.feed(QByteArray(1, EOT));
+    EXPECT_EQ(dialog.history.count("Uploading Settings..."), 1);
+    EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Complete!");
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, ACK));
+}
+
+TEST_F(TransferExchangeTest, UploadLongerThanTheDisplayBufferIsCollectedWhole)
+{
+    // Long stream formats make a set of well over 1023 characters.
+    QByteArray big = kRecords;
+    big.replace("[CST],<A><B><C><G><T>,", "[CST]," + QByteArray(500, 'x').replace('x', "[A]") + ",");
+    big.replace("[CS2],<W><S>[ ]<U>[ ]<M>[  ],", "[CS2]," + QByteArray(400, 'y').replace('y', "[B]") + ",");
+    ASSERT_GT(big.size(), 2400);
+    for (int chunk : {int(big.size()) + 2, 100}) {
+        SCOPED_TRACE(chunk);
+        dialog.history.clear();
+        beginUpload();
+        const QByteArray all = STX + big + EOT;
+        for (qsizetype i = 0; i < all.size(); i += chunk)
+            port.feed(all.mid(i, chunk));
+        EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Complete!");
+        EXPECT_EQ(readFile(programFile("Upload.Txt")), big);
+        EXPECT_TRUE(exchange->uploadList().contains("Stream Format=" + QString(500, 'x').replace("x", "[A]")));
+        EXPECT_EQ(port.takeWritten(), QByteArray(1, ACK));
+        port.close();
+    }
+}
+
+TEST_F(TransferExchangeTest, EotWithoutStxFailsAndLeavesUploadTxt)
+{
+    writeFile(programFile("Upload.Txt"), "earlier upload");
+    beginUpload();
+    port.feed("[CFG],1,2,3," + QByteArray(1, EOT));
+    EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Failed.");
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
+    EXPECT_EQ(readFile(programFile("Upload.Txt")), "earlier upload");
+    EXPECT_EQ(readFile(programFile("Upload.Bad")), "[CFG],1,2,3,");
+    EXPECT_EQ(state.TransferState, 0);
+}
+
+TEST_F(TransferExchangeTest, EightRecordsFromAnOlderIndicatorVersion)
+{
+    records = 8;
+    beginUpload();
+    port.feed(STX + kRecords.left(kRecords.indexOf("[CS2]")) + EOT);
+    EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Complete!");
+    EXPECT_EQ(exchange->uploadList().value(exchange->uploadList().size() - 1), "Invalid Token=I");
+}
+
+TEST_F(TransferExchangeTest, UploadTxtThatCannotBeCreatedOrWritten)
+{
+    beginUpload();
+    QDir().mkpath(programFile("Upload.Txt")); // a folder of that name
+    port.feed(STX + kRecords + EOT);
+    EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Failed....");
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
+    QDir(programFile("Upload.Txt")).removeRecursively();
+
+    dialog.history.clear();
+    beginUpload();
+    {
+        FileSizeLimit limit(64);
+        port.feed(STX + kRecords + EOT);
+    }
+    EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Failed...");
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
+}
+
+TEST_F(TransferExchangeTest, NakDuringPcModeEntryAbandons)
+{
+    connect();
+    ASSERT_TRUE(exchange->enterPcMode());
+    EXPECT_EQ(port.takeWritten(), "pcmode");
+    EXPECT_EQ(state.TransferState, 1);
+    EXPECT_FALSE(semaphore.isFree());
+    port.feed(QByteArray(1, NAK));
+    EXPECT_EQ(dialog.history.join("|").toStdString(), "closing:KX480 Abandoned Operation!");
+    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(state.TransferEvent, 1);
+    EXPECT_TRUE(semaphore.isFree());
+}
+
+TEST_F(TransferExchangeTest, EnterPcModeRefusals)
+{
+    struct Case {
+        const char* name;
+        int portNumber;
+        bool open;
+        bool semaphoreTaken;
+        const char* line;
+    } cases[] = {
+        {"NoPort", 0, false, false, "closing:No Communications Port Selected."},
+        {"PortClosed", 1, false, false, "closing:Error Opening Communications Port."},
+        {"SemaphoreTaken", 1, true, true, "closing:Error Initializing Transfer. Try Again Later."},
+    };
+    for (const Case& c : cases) {
+        dialog.history.clear();
+        port.close();
+        port.setPortNumber(c.portNumber);
+        if (c.open) {
+            ASSERT_TRUE(port.open());
+        }
+        if (c.semaphoreTaken) {
+            ASSERT_TRUE(semaphore.tryAcquire());
+        }
+        port.takeWritten();
+        EXPECT_FALSE(exchange->enterPcMode()) << c.name;
+        EXPECT_EQ(dialog.history.join("|").toStdString(), c.line) << c.name;
+        EXPECT_TRUE(port.written().isEmpty()) << c.name;
+        semaphore.release();
+    }
+}
+
+TEST_F(TransferExchangeTest, DownloadRunsFromRequestToAcknowledgement)
+{
+    connect();
+    writeFile(programFile("Download.Txt"), "[CFG],1,\r\n[CAL],2,\r\n");
+    state.TransferEvent = 2;
+    state.TransferRequest = 'd';
+    link->ParameterTimerTimer();
+    EXPECT_EQ(port.takeWritten(), "d");
+    EXPECT_EQ(state.TransferState, 3);
+    EXPECT_EQ(state.TransferRequest, 0);
+    port.feed("rEaDy");
+    EXPECT_EQ(state.TransferEvent, 3);
+    link->ParameterTimerTimer();
+    EXPECT_EQ(port.takeWritten(), STX + QByteArray("[CFG],1,\r\n[CAL],2,\r\n") + EOT);
+    EXPECT_EQ(state.TransferState, 4);
+    port.feed(QByteArray(1, ACK));
+    EXPECT_EQ(dialog.history.join("|").toStdString(),
+              "Beginning download...|KX480 Ready Response Received!|Downloading Settings...|"
+              "KX480 Acknowledgment Received!|closing:Download complete!");
+    EXPECT_EQ(state.TransferEvent, 4);
+}
+
+TEST_F(TransferExchangeTest, NineLinesOfDownloadTxtOnTheWire)
+{
+    connect();
+    QByteArray nine;
+    for (int i = 1; i <= 9; ++i)
+        nine += "line" + QByteArray::number(i) + "\r\n";
+    writeFile(programFile("Download.Txt"), nine);
+    state.TransferState = 3;
+    state.TransferEvent = 3;
+    link->ParameterTimerTimer();
+    EXPECT_EQ(port.takeWritten(), STX + nine + EOT);
+}
+
+TEST_F(TransferExchangeTest, SecondAckAfterDownloadCompleteRepeatsBothLines)
+{
+    connect();
+    state.TransferState = 4;
+    port.feed(QByteArray(1, ACK));
+    port.feed(QByteArray(1, ACK));
+    EXPECT_EQ(dialog.history.join("|").toStdString(),
+              "KX480 Acknowledgment Received!|closing:Download complete!|"
+              "KX480 Acknowledgment Received!|closing:Download complete!");
+    EXPECT_EQ(state.TransferState, 4);
+}
+
+TEST_F(TransferExchangeTest, ReadyInCapitalsAfterTheTextIsTheAbort)
+{
+    connect();
+    state.TransferState = 4;
+    ASSERT_TRUE(semaphore.tryAcquire());
+    port.feed("READY");
+    EXPECT_EQ(dialog.history.join("|").toStdString(), "KX480 Aborted Action!|closing:Download Failed!");
+    EXPECT_EQ(state.TransferEvent, 1);
+    EXPECT_EQ(state.TransferState, 4);
+    EXPECT_TRUE(semaphore.isFree());
+}
+
+TEST_F(TransferExchangeTest, BeginTransferWithThePortClosedSendsNothing)
+{
+    connect();
+    port.close();
+    state.TransferEvent = 2;
+    state.TransferRequest = 'u';
+    link->ParameterTimerTimer();
+    EXPECT_EQ(state.TransferRequest, 0);
+    EXPECT_TRUE(port.written().isEmpty());
+    EXPECT_EQ(dialog.history.join("|").toStdString(), "closing:Communication Port Error. Action Failed.");
+    link->ParameterTimerTimer();
+    EXPECT_EQ(dialog.history.size(), 1) << "the request went at most once";
+}
+
+TEST_F(TransferExchangeTest, RequestThatCannotBeWrittenEndsTheTransfer)
+{
+    connect();
+    port.failWrites = true;
+    state.TransferEvent = 2;
+    state.TransferRequest = 'd';
+    link->ParameterTimerTimer();
+    EXPECT_EQ(dialog.history.join("|").toStdString(),
+              "Beginning download...|closing:Communication Port Error. Action Failed.");
+    EXPECT_EQ(state.TransferState, 0);
+}
+
+TEST_F(TransferExchangeTest, DownloadThatCannotBeSentSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool fileThere;
+        bool writeFails;
+    } cases[] = {{"DownloadTxtMissing", false, false}, {"PortWriteFails", true, true}};
+    for (const Case& c : cases) {
+        dialog.history.clear();
+        connect();
+        QFile::remove(programFile("Download.Txt"));
+        if (c.fileThere)
+            writeFile(programFile("Download.Txt"), "[CFG],1,\r\n");
+        port.failWrites = c.writeFails;
+        state.TransferState = 3;
+        state.TransferEvent = 3;
+        link->ParameterTimerTimer();
+        EXPECT_EQ(dialog.history.value(0), "Downloading Settings...") << c.name;
+        EXPECT_EQ(dialog.history.last(), "closing:Download Failed!") << c.name;
+        EXPECT_EQ(state.TransferState, 0) << c.name;
+        port.failWrites = false;
+        port.close();
+    }
+}
+
+TEST_F(TransferExchangeTest, TimerNotificationDuringATransferIsATimeout)
+{
+    connect();
+    state.TransferState = 3;
+    link->armLinkTimer(1);
+    port.fireTimers();
+    EXPECT_EQ(dialog.history.join("|").toStdString(), "closing:Timeout Occurred!");
+    EXPECT_EQ(state.TransferState, 0);
+}
+
+// ---- the wait for PC mode ----
+
+TEST_F(TransferExchangeTest, WaitEndsWithTheAcknowledgement)
+{
+    connect();
+    dialog.showTransferStatus(true, false, "Initializing KX480 Upload... please wait.  ", false);
+    dialog.onServe = [&](int served) {
+        if (served == 3)
+            port.feed(QByteArray(1, ACK));
+    };
+    const int remaining = exchange->waitForPcMode("Initializing KX480 Upload... please wait. ");
+    EXPECT_EQ(remaining, 0);
+    EXPECT_FALSE(exchange->waitRanOut());
+    EXPECT_EQ(port.takeWritten(), "pcmode");
+    EXPECT_EQ(state.TransferEvent, 2);
+    EXPECT_EQ(dialog.lines.join("|").toStdString(),
+              "Initializing KX480 Upload... please wait. |KX480 Acknowledgment Received!");
+    EXPECT_TRUE(semaphore.isFree());
+    exchange->requestUpload();
+    link->ParameterTimerTimer();
+    EXPECT_EQ(port.takeWritten(), "u");
+}
+
+TEST_F(TransferExchangeTest, SilentWaitRepeatsTheRequestWithATurningSpinner)
+{
+    connect();
+    dialog.showTransferStatus(true, false, "opening  ", false);
+    const int remaining = exchange->waitForPcMode("P ");
+    EXPECT_EQ(remaining, 0);
+    EXPECT_TRUE(exchange->waitRanOut());
+    EXPECT_EQ(port.takeWritten(), QByteArray("pcmode").repeated(20));
+    ASSERT_EQ(dialog.replaced.size(), 20);
+    EXPECT_EQ(dialog.replaced.mid(0, 4).join("|").toStdString(), "P |P \\|P /|P \\");
+    EXPECT_EQ(dialog.replaced.last(), "P \\");
+    EXPECT_EQ(dialog.lines.size(), 1) << "each pass line replaces the one before";
+    EXPECT_EQ(dialog.served, 10000);
+}
+
+TEST_F(TransferExchangeTest, CancelEndsTheWaitAndSendsNoRequest)
+{
+    connect();
+    dialog.showTransferStatus(true, false, "opening  ", false);
+    dialog.onServe = [&](int served) {
+        if (served == 5)
+            dialog.showTransferStatus(false, true, "Action Cancelled", false);
+    };
+    const int remaining = exchange->waitForPcMode("P ");
+    EXPECT_GT(remaining, 0);
+    EXPECT_FALSE(exchange->waitRanOut());
+    EXPECT_EQ(dialog.served, 5);
+    EXPECT_EQ(port.takeWritten(), "pcmode");
+    // An acknowledgement that still comes is reported.
+    port.feed(QByteArray(1, ACK));
+    EXPECT_EQ(dialog.lines.last(), "KX480 Acknowledgment Received!");
+}
+
+TEST_F(TransferExchangeTest, FailedRequestEndsTheWaitAtOnce)
+{
+    port.setPortNumber(1); // selected but not open
+    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->waitForPcMode("P ");
+    EXPECT_EQ(dialog.served, 1);
+    EXPECT_EQ(dialog.lines.join("|").toStdString(), "P |Error Opening Communications Port.");
+    EXPECT_FALSE(dialog.running);
+}
+
+TEST_F(TransferExchangeTest, RequestDownloadBuildsTheLocalCopyFirst)
+{
+    connect();
+    const QString file = programFile("set.dat");
+    writeFile(file, "[Configuration]\r\nSleep Mode=12\r\n");
+    EXPECT_FALSE(exchange->requestDownload(file, DownloadEditorState()));
+    EXPECT_EQ(state.TransferRequest, 0);
+    EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Operation Failed.");
+    EXPECT_FALSE(QFile::exists(programFile("Download.Txt")));
+
+    writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n");
+    EXPECT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
+    EXPECT_EQ(state.TransferRequest, 'd');
+    EXPECT_TRUE(readFile(programFile("Download.Txt")).startsWith("[CFG],0,1,0,0,0,0,0,0,\"\",0,,0,2,"));
+}
+
+} // namespace

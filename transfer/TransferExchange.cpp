@@ -1,0 +1,257 @@
+#include "transfer/TransferExchange.h"
+
+#include "platform/NamedSemaphore.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SerialPort.h"
+#include "platform/Timer.h"
+#include "transfer/RecordCatalogue.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dalmet::transfer {
+
+const QString TransferExchange::kUploadFile = QStringLiteral("Upload.Txt");
+const QString TransferExchange::kUploadBad = QStringLiteral("Upload.Bad");
+const QString TransferExchange::kDownloadFile = QStringLiteral("Download.Txt");
+const QString TransferExchange::kUploadComplete = QStringLiteral("Upload Complete!");
+
+namespace {
+enum States { kIdle = 0, kPcModeSent = 1, kUploading = 2, kDownloadRequested = 3, kDownloadSent = 4 };
+constexpr int kParameterTickMs = 100;
+constexpr int kWaitPasses = 10000;
+constexpr int kPassesPerRequest = 500;
+const QString kPortError = QStringLiteral("Communication Port Error. Action Failed.");
+const QString kDownloadFailed = QStringLiteral("Download Failed!");
+} // namespace
+
+TransferExchange::TransferExchange(const TransferParts& parts)
+    : p_(parts)
+{
+    Q_ASSERT(p_.state && p_.comPort && p_.dialog);
+}
+
+void TransferExchange::status(const QString& text, bool closing)
+{
+    p_.dialog->showTransferStatus(false, closing, text, false);
+}
+
+void TransferExchange::showTransferStatus(const QString& line, bool closing) { status(line, closing); }
+
+void TransferExchange::releaseSemaphore()
+{
+    if (p_.semaphore && p_.semaphore->isValid())
+        p_.semaphore->release();
+}
+
+bool TransferExchange::enterPcMode()
+{
+    SerialPort& port = *p_.comPort;
+    if (port.portNumber() == 0) {
+        status(QStringLiteral("No Communications Port Selected."), true);
+        return false;
+    }
+    if (!port.isOpen()) {
+        status(QStringLiteral("Error Opening Communications Port."), true);
+        return false;
+    }
+    if (!p_.semaphore || !p_.semaphore->isValid() || !p_.semaphore->acquire(1)) {
+        status(QStringLiteral("Error Initializing Transfer. Try Again Later."), true);
+        return false;
+    }
+    p_.state->TransferState = kPcModeSent;
+    port.putString("pcmode");
+    if (p_.parameterTimer)
+        p_.parameterTimer->setInterval(kParameterTickMs);
+    return true;
+}
+
+int TransferExchange::waitForPcMode(const QString& passText)
+{
+    int remaining = kWaitPasses;
+    bool goOn = true;
+    bool acknowledged = false;
+    QString spinner;
+    waitRanOut_ = false;
+    while (remaining > 0 && goOn) {
+        if (!p_.dialog->transferRunning())
+            break;
+        if (remaining % kPassesPerRequest == 0) {
+            releaseSemaphore();
+            p_.dialog->showTransferStatus(false, false, passText + spinner, true);
+            spinner = spinner == QLatin1String("\\") ? QStringLiteral("/") : QStringLiteral("\\");
+            goOn = enterPcMode();
+        }
+        p_.dialog->serveMessages();
+        if (p_.semaphore && p_.semaphore->acquire(passWaitMs)) {
+            remaining = 0;
+            acknowledged = true;
+        } else {
+            --remaining;
+        }
+    }
+    waitRanOut_ = remaining == 0 && !acknowledged;
+    releaseSemaphore();
+    return remaining;
+}
+
+void TransferExchange::beginTransfer()
+{
+    LinkState& s = *p_.state;
+    SerialPort& port = *p_.comPort;
+    const char request = s.TransferRequest;
+    // A request is sent at most once, whatever happens below.
+    s.TransferRequest = 0;
+    if (!port.isOpen()) {
+        status(kPortError, true);
+        return;
+    }
+    port.flushInBuffer();
+    bool sent = true;
+    if (request == 'd') {
+        s.TransferState = kDownloadRequested;
+        status(QStringLiteral("Beginning download..."), false);
+        s.RxAccumulator.clear();
+        sent = port.putChar('d');
+    } else if (request == 'u') {
+        s.TransferState = kUploading;
+        status(QStringLiteral("Beginning upload..."), false);
+        s.UploadAnnounced = false;
+        s.RxAccumulator.clear();
+        uploadBuffer_.clear();
+        sent = port.putChar('u');
+    } else {
+        return;
+    }
+    if (!sent) {
+        // Otherwise the dialog would wait for an answer to a request never sent.
+        s.TransferState = kIdle;
+        status(kPortError, true);
+        return;
+    }
+    if (p_.parameterTimer)
+        p_.parameterTimer->setInterval(kParameterTickMs);
+}
+
+void TransferExchange::sendDownload()
+{
+    LinkState& s = *p_.state;
+    SerialPort& port = *p_.comPort;
+    if (!port.isOpen()) {
+        status(kPortError, true);
+        return;
+    }
+    status(QStringLiteral("Downloading Settings..."), false);
+    port.flushInBuffer();
+    s.TransferState = kDownloadSent;
+
+    const auto failed = [&](const QString& why) {
+        // Without a closing line the dialog would say "Downloading Settings..." for ever.
+        s.TransferState = kIdle;
+        s.TransferEvent = 1;
+        status(why, false);
+        status(kDownloadFailed, true);
+    };
+    QFile file(programFile(kDownloadFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        failed(QStringLiteral("Unable to read %1: %2.").arg(kDownloadFile, file.errorString()));
+        return;
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        failed(QStringLiteral("Unable to read %1: %2.").arg(kDownloadFile, file.errorString()));
+        return;
+    }
+    QByteArray framed(1, kStx);
+    for (const QString& line : transferTextLines(text))
+        framed += line.toLatin1() + "\r\n";
+    framed += kEot;
+    if (!port.putString(framed))
+        failed(QStringLiteral("Unable to send the settings on the port."));
+    // The indicator's ACK, "ready" or NAK ends the download (receive dispatcher).
+}
+
+void TransferExchange::receiveUpload(int count)
+{
+    LinkState& s = *p_.state;
+    if (!s.UploadAnnounced) {
+        s.UploadAnnounced = true;
+        uploadBuffer_.clear();
+        status(QStringLiteral("Uploading Settings..."), false);
+    }
+    uploadBuffer_ += p_.comPort->getBlock(count);
+    if (uploadBuffer_.size() > uploadLimit)
+        uploadBuffer_ = uploadBuffer_.right(uploadLimit);
+    const qsizetype eot = uploadBuffer_.indexOf(kEot);
+    if (eot < 0)
+        return; // wait for more
+    const QByteArray collected = uploadBuffer_.left(eot);
+    uploadBuffer_.clear();
+
+    const qsizetype stx = collected.lastIndexOf(kStx);
+    if (stx < 0) {
+        status(QStringLiteral("Upload Failed."), true);
+        keepBadUpload(collected);
+        finishUpload(false);
+        return;
+    }
+    const QByteArray text = collected.mid(stx + 1);
+
+    // Written whole or not at all: a half-written Upload.Txt would mislead.
+    const QString uploadPath = programFile(kUploadFile);
+    const QFileInfo uploadInfo(uploadPath);
+    QString error;
+    const bool creatable = !uploadInfo.exists() || uploadInfo.isFile();
+    if (!creatable || !writeFileAtomically(uploadPath, text, &error)) {
+        // Four dots: the file could not be made; three: it could not be written.
+        const bool writeFailed = creatable && error.startsWith(QLatin1String("Cannot write"));
+        status(writeFailed ? QStringLiteral("Upload Failed...") : QStringLiteral("Upload Failed...."), true);
+        keepBadUpload(text);
+        finishUpload(false);
+        return;
+    }
+
+    const int records = p_.uploadRecordCount ? p_.uploadRecordCount() : 10;
+    const UploadParse parse = parseUpload(transferTextLines(text), records, p_.dialog->uploadFallbacks());
+    uploadList_ = parse.lines;
+    switch (parse.outcome) {
+    case UploadOutcome::Success: status(kUploadComplete, true); break;
+    case UploadOutcome::Failed: status(QStringLiteral("Upload Failed.."), true); break;
+    case UploadOutcome::Error: status(QStringLiteral("Upload Failed.. Error Parsing Data."), true); break;
+    }
+    const bool parsed = parse.outcome == UploadOutcome::Success;
+    if (!parsed)
+        keepBadUpload(text);
+    finishUpload(parsed);
+}
+
+void TransferExchange::keepBadUpload(const QByteArray& text)
+{
+    // Kept for a look at what the indicator sent; a failure to keep it changes nothing.
+    writeFileAtomically(programFile(kUploadBad), text, nullptr);
+}
+
+void TransferExchange::finishUpload(bool parsed)
+{
+    p_.comPort->putChar(parsed ? kAck : kNak);
+    p_.state->TransferState = kIdle;
+}
+
+void TransferExchange::requestUpload()
+{
+    p_.state->TransferRequest = 'u';
+    releaseSemaphore();
+}
+
+bool TransferExchange::requestDownload(const QString& parameterFile, const DownloadEditorState& editor)
+{
+    const bool built = buildDownload(parameterFile, editor, QDateTime::currentDateTime(), programFile(kDownloadFile),
+                                     [this](const QString& text, bool closing) { status(text, closing); });
+    if (built)
+        p_.state->TransferRequest = 'd';
+    return built;
+}
+
+} // namespace dalmet::transfer

@@ -1,0 +1,52 @@
+#pragma once
+// Turns the records the indicator sent during an upload into the lines of a
+// parameter file ("[Section]" lines and "key=value" lines).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace dalmet::transfer {
+
+// Editor texts the records do not carry: the setpoints stand in when the
+// indicator leaves them out, and the page size is kept from the editor.
+struct UploadFallbacks {
+    QString setpoint1;
+    QString setpoint2;
+    QString height;
+    QString width;
+    QString top;
+    QString left;
+    QString bottom;
+    QString right;
+};
+
+enum class UploadOutcome {
+    Success,
+    Failed, // a tag, a field or a ticket entry is missing or wrong
+    Error,  // fewer lines than records
+};
+
+struct UploadParse {
+    UploadOutcome outcome = UploadOutcome::Failed;
+    // The parameter-file lines produced (also the part made before a failure).
+    QStringList lines;
+    // Fields that could not be converted; each left a "Field n=ERROR" line.
+    int fieldErrors = 0;
+};
+
+// recordCount is 8 (an indicator without a second custom output record) or 10.
+UploadParse parseUpload(const QStringList& recordLines, int recordCount, const UploadFallbacks& fallbacks);
+
+// The lines of a transfer text: single-byte text whose lines end with CR LF,
+// CR or LF. A line end at the very end does not start another line.
+QStringList transferTextLines(const QByteArray& text);
+
+// Rule R: a decimal text cut after its first significant digit, keeping at
+// least one digit after the point ("0.0100" -> "0.01", "10.000" -> "10.0").
+QString cutResolution(const QString& text);
+
+// Control characters (below 0x20, and DEL) taken out, so that text from the
+// line can never add lines or sections to a parameter file.
+QString withoutControlCharacters(const QString& text);
+
+} // namespace dalmet::transfer

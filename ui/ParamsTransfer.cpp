@@ -1,0 +1,309 @@
+// The parameter editor's transfer dialog: the red status panel over the
+// pages, the Upload and Download buttons with their prompts, and storing a
+// received set as a parameter file. The exchange on the link lives in
+// transfer/; the main window owns it.
+#include "params/CustomOutputLines.h"
+#include "params/NumberText.h"
+#include "platform/Prompter.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Timer.h"
+#include "platform/Waiter.h"
+#include "transfer/UploadStore.h"
+#include "ui/ComPorts.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/Params.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+using namespace dalmet;
+using namespace dalmet::transfer;
+
+namespace {
+
+const QString kCancel = QStringLiteral("Cancel");
+const QString kOk = QStringLiteral("OK");
+constexpr int kPanelWidth = 417;
+constexpr int kPanelHeight = 209;
+constexpr int kBevel = 5;
+constexpr int kBorder = 15;
+constexpr int kButtonStrip = 41;
+
+// Escape presses the panel's button while the panel shows; the panel follows
+// the window's size.
+class TransferPanelEvents : public QObject {
+public:
+    explicit TransferPanelEvents(TParameterForm* form)
+        : QObject(form)
+        , form_(form)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != form_)
+            return false;
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            placeLater();
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+            && form_->TransferPanel->isVisible()) {
+            form_->TransferButton->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void placeLater()
+    {
+        QFrame* panel = form_->TransferPanel;
+        // The panel centred across, and a little above the middle.
+        panel->move(qMax(0, (form_->width() - panel->width()) / 2),
+                    qMax(0, int(0.75 * ((form_->height() - panel->height()) / 2.0))));
+    }
+    TParameterForm* form_;
+};
+
+} // namespace
+
+void TParameterForm::buildTransferPanel()
+{
+    BackPanel = Pages;
+
+    TransferPanel = new QFrame(this);
+    TransferPanel->setObjectName(QStringLiteral("TransferPanel"));
+    TransferPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    TransferPanel->setLineWidth(kBevel);
+    TransferPanel->setFixedSize(kPanelWidth, kPanelHeight);
+    TransferPanel->setAutoFillBackground(true);
+    QPalette red = TransferPanel->palette();
+    red.setColor(QPalette::Window, QColor(0xc0, 0, 0));
+    TransferPanel->setPalette(red);
+
+    auto* layout = new QVBoxLayout(TransferPanel);
+    layout->setContentsMargins(kBevel + kBorder, kBevel + kBorder, kBevel + kBorder, kBevel);
+    layout->setSpacing(0);
+    TransferStatus = new QTextEdit(TransferPanel);
+    TransferStatus->setObjectName(QStringLiteral("TransferStatus"));
+    TransferStatus->setReadOnly(true);
+    TransferStatus->setFocusPolicy(Qt::NoFocus);
+    QFont bold = TransferStatus->font();
+    bold.setBold(true);
+    TransferStatus->setFont(bold);
+    TransferStatus->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    layout->addWidget(TransferStatus, 1);
+
+    auto* strip = new QWidget(TransferPanel);
+    strip->setFixedHeight(kButtonStrip);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    TransferButton = new QPushButton(kCancel, strip);
+    TransferButton->setObjectName(QStringLiteral("TransferButton"));
+    TransferButton->setAutoDefault(false);
+    TransferButton->setMinimumWidth(90);
+    stripLayout->addStretch();
+    stripLayout->addWidget(TransferButton);
+    stripLayout->addStretch();
+    layout->addWidget(strip);
+    connect(TransferButton, &QPushButton::clicked, this, &TParameterForm::TransferButtonClick);
+
+    TransferPanel->hide();
+    installEventFilter(new TransferPanelEvents(this));
+}
+
+// ---- the dialog ----
+
+void TParameterForm::showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast)
+{
+    if (open) {
+        transferLines_.clear();
+        TransferButton->setText(kCancel);
+        BackPanel->setEnabled(false);
+        TransferPanel->show();
+        TransferPanel->raise();
+        TransferButton->setFocus();
+    } else if (closing) {
+        TransferButton->setText(kOk);
+    }
+    if (replaceLast && !transferLines_.isEmpty())
+        transferLines_.last() = text;
+    else
+        transferLines_ << text;
+    TransferStatus->setPlainText(transferLines_.join(QLatin1Char('\n')));
+    TransferStatus->moveCursor(QTextCursor::End);
+    // The caller keeps running: show the progress now.
+    if (TransferPanel->isVisible())
+        TransferPanel->repaint();
+}
+
+bool TParameterForm::transferRunning() const
+{
+    // A closed editor ends a wait too: nobody could cancel it any more.
+    return isVisible() && TransferButton->text() == kCancel;
+}
+
+void TParameterForm::serveMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+UploadFallbacks TParameterForm::uploadFallbacks() const
+{
+    const ParameterSet v = currentValues();
+    return {v.Setpoint1, v.Setpoint2, v.EditHeight, v.EditWidth, v.EditTop, v.EditLeft, v.EditBottom, v.EditRight};
+}
+
+DownloadEditorState TParameterForm::downloadEditorState() const
+{
+    const ParameterSet v = currentValues();
+    DownloadEditorState e;
+    e.lbUnits = v.RadioLB;
+    e.kgUnits = v.RadioKG;
+    e.gmUnits = v.RadioGM;
+    e.ozUnits = v.RadioOZ;
+    e.lbOzUnits = v.RadioLBOZ;
+    e.customUnits = v.RadioCustom;
+    e.fieldBusNetwork = !v.NEEthernet;
+    // The wrapper lists of the custom output Tokens page and its COM1/COM2
+    // selector. Until the custom output designer has its controls, the page
+    // shows COM1's definition as it was loaded, and the selector is offered
+    // when the port settings say there are two custom outputs. The designer
+    // fills these four indexes from its Poll/Start/Stop/Block lists as they
+    // stand (-1 when nothing is selected) and twoCustomOutputs from whether
+    // its selector is shown.
+    const auto index = [&](const char* key) {
+        bool found = false;
+        const QString value = customoutput::value(v.TempCom1, QString::fromLatin1(key), &found);
+        return found ? leadingInteger(value.trimmed()) : 0;
+    };
+    e.pollToken = index("Poll Token");
+    e.startToken = index("Start Token");
+    e.stopToken = index("Stop Token");
+    e.blockToken = index("Block Token");
+    e.twoCustomOutputs = (ComForm ? ComForm->settings() : loadPortSettings(portIniPath())).customOutputs == 2;
+    return e;
+}
+
+TransferExchange* TParameterForm::exchange() const { return MainForm ? MainForm->transfer : nullptr; }
+
+int TParameterForm::waitForPcMode(const QString& passText)
+{
+    TransferExchange* t = exchange();
+    if (!t) {
+        showTransferStatus(false, true, QStringLiteral("Error Opening Communications Port."), false);
+        return 0;
+    }
+    return t->waitForPcMode(passText);
+}
+
+// ---- the buttons ----
+
+void TParameterForm::FileUploadClick()
+{
+    stopDebugMonitorForTransfer();
+    showTransferStatus(true, false, QStringLiteral("Initializing KX480 Upload... please wait.  "), false);
+    const int remaining = waitForPcMode(QStringLiteral("Initializing KX480 Upload... please wait. "));
+    TransferExchange* t = exchange();
+    if (!t)
+        return;
+    if (t->waitRanOut()) {
+        showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
+        return;
+    }
+    if (MainForm->state.TransferEvent == 2 && remaining == 0)
+        t->requestUpload(); // the next ParameterTimer tick sends "u"
+}
+
+void TParameterForm::FileDownloadClick()
+{
+    stopDebugMonitorForTransfer();
+    if (session_->isModified()
+        && prompter().message(QStringLiteral("Save Changes?"), QStringLiteral("Changes Found"), PromptIcon::Question,
+                              PromptButtons::YesNo)
+               == PromptAnswer::Yes)
+        session_->FileSave(SaveSender::Other);
+    if (!session_->isFileOpen() || !session_->hasCurrentFile()) {
+        prompter().message(QStringLiteral("Save settings or open an existing file."), QStringLiteral("NO FILE OPENED"),
+                           PromptIcon::Error);
+        return;
+    }
+    // The download is built from the file on disk: say so now if it is not there.
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter().message(QStringLiteral("Save settings or open an existing file.\n\nThe current file cannot be "
+                                          "read:\n%1\n%2")
+                               .arg(QDir::toNativeSeparators(FileName),
+                                    QFileInfo::exists(FileName) ? file.errorString()
+                                                                : QStringLiteral("The file does not exist.")),
+                           QStringLiteral("NO FILE OPENED"), PromptIcon::Error);
+        return;
+    }
+    file.close();
+    if (prompter().message(QStringLiteral("Existing KX480 settings will be lost?"),
+                           QStringLiteral("DOWNLOAD NEW SETTINGS TO KX480"), PromptIcon::Question,
+                           PromptButtons::YesNo)
+        != PromptAnswer::Yes)
+        return;
+    showTransferStatus(true, false, QStringLiteral("Initializing KX480 Download... please wait.  "), false);
+    const int remaining = waitForPcMode(QStringLiteral("Initializing KX480 Download... please wait. "));
+    TransferExchange* t = exchange();
+    if (!t)
+        return;
+    if (t->waitRanOut()) {
+        showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
+        return;
+    }
+    if (MainForm->state.TransferEvent != 2)
+        return;
+    if (remaining != 0) {
+        showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
+        return;
+    }
+    t->requestDownload(FileName, downloadEditorState()); // the next tick sends "d"
+}
+
+void TParameterForm::TransferButtonClick()
+{
+    if (TransferButton->text() == kCancel) {
+        // Nothing goes to the indicator: a wait ends at its next pass, and a
+        // transfer already begun goes on, its lines still arriving here.
+        showTransferStatus(false, true, QStringLiteral("Action Cancelled"), false);
+        return;
+    }
+    TransferPanel->hide();
+    BackPanel->setEnabled(true);
+    if (!transferLines_.isEmpty() && transferLines_.last() == TransferExchange::kUploadComplete)
+        storeUpload();
+}
+
+void TParameterForm::storeUpload()
+{
+    TransferExchange* t = exchange();
+    if (!t)
+        return;
+    const bool current = session_->hasCurrentFile();
+    const QString folder = current ? QFileInfo(FileName).absolutePath() : dalmet::ParameterEditorSession::savedFolder();
+    const QString path = prompter().saveFile(dalmet::ParameterEditorSession::kDialogTitle,
+                                             dalmet::ParameterEditorSession::kDialogFilter, folder,
+                                             current ? FileName : QString(),
+                                             dalmet::ParameterEditorSession::kDefaultExtension);
+    if (path.isEmpty())
+        return; // the upload stays in the exchange until the next one
+    const StoreResult stored = storeParameterLines(path, t->uploadList());
+    if (!stored.ok) {
+        // The current file stays what it was: the editor's values are not in the new name.
+        prompter().message(QStringLiteral("File could not be saved.\n\n%1").arg(stored.error),
+                           QStringLiteral("Error Saving File"), PromptIcon::Error);
+        return;
+    }
+    session_->loadFile(path);
+}
