@@ -21,6 +21,9 @@ public:
     virtual void setBusy(bool busy) = 0;
     // The red panel over the pages that says the values could not be loaded.
     virtual void showLoadFailure(const QString& text) = 0;
+    // Right before a save takes currentValues(): pages that keep working
+    // copies bring them up to date.
+    virtual void beforeSave() {}
 };
 
 // Which button asked for a save: the Save and Save As buttons always save;

@@ -4,9 +4,11 @@
 #include "params/TimeDisplay.h"
 #include "platform/Prompter.h"
 #include "ui/Forms.h"
+#include "ui/ComPorts.h"
 #include "ui/Main.h"
 #include "ui/ParamsControls.h"
 #include "ui/VersionLists.h"
+#include "ui/customoutput/CustomOutputPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,6 +192,8 @@ ParameterSet TParameterForm::currentValues() const
     s._4to20_Mode = _4to20_Mode->currentIndex();
     s.Setpoint1 = Setpoint1->text();
     s.Setpoint2 = Setpoint2->text();
+    s.TempCom1 = CustomOutput->definition(0);
+    s.TempCom2 = CustomOutput->definition(1);
     return s;
 }
 
@@ -254,9 +258,7 @@ void TParameterForm::showValues(const ParameterSet& s)
 
 void TParameterForm::showKeptPages(const ParameterSet& s)
 {
-    QString out = QStringLiteral("[Custom Output]\n") + s.TempCom1.join(QLatin1Char('\n'))
-                  + QStringLiteral("\n\n[Custom Output 2]\n") + s.TempCom2.join(QLatin1Char('\n'));
-    CustomOutputView->setPlainText(out);
+    CustomOutput->showDefinitions(s.TempCom1, s.TempCom2);
 
     const auto item = [](const QStringList& items, int index) {
         return index >= 0 && index < items.size() ? items[index] : QStringLiteral("(none)");
@@ -296,6 +298,7 @@ void TParameterForm::FormShow()
 {
     if (ReloadRequest) {
         fillPrintModeLists();
+        CustomOutput->setCustomOutputs(ComForm ? ComForm->CustomOutputs : 1);
         DebugMonitorRunning = false;
         DebugAnyBus->setText(QStringLiteral("START DEBUG"));
     }
@@ -343,6 +346,8 @@ void TParameterForm::setBusy(bool busy)
     else
         QApplication::restoreOverrideCursor();
 }
+
+void TParameterForm::beforeSave() { CustomOutput->prepareSave(); }
 
 void TParameterForm::showLoadFailure(const QString& text)
 {

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class CustomOutputPage;
 
 class TParameterForm : public QDialog, public dalmet::ParameterEditorView {
     Q_OBJECT
@@ -114,8 +115,9 @@ public:
     QPushButton* DebugAnyBus = nullptr;
     QLineEdit* DebugList = nullptr;
 
-    // Pages that show the custom outputs and the ticket until their designers exist.
-    QPlainTextEdit* CustomOutputView = nullptr;
+    // The custom output designer.
+    CustomOutputPage* CustomOutput = nullptr;
+    // The page that shows the ticket until its designer exists.
     QPlainTextEdit* TicketView = nullptr;
 
     QTabWidget* Pages = nullptr;
@@ -143,6 +145,7 @@ private:
     void setTitle(const QString& title) override;
     void setBusy(bool busy) override;
     void showLoadFailure(const QString& text) override;
+    void beforeSave() override;
 
     QWidget* buildConfigurationPage();
     QWidget* buildCalibrationPage();
