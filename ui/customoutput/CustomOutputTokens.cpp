@@ -95,6 +95,7 @@ QWidget* CustomOutputPage::buildTokensTab()
     PollStrExample->hide();
     wg->addWidget(PollStrExample, row, 0, 1, 4);
     CharEdit = limitedEdit(WrappersGroup, "CharEdit", 1);
+    CharEdit->setMaximumWidth(QWIDGETSIZE_MAX); // it takes the width of the box it covers
     CharEdit->hide();
 
     const auto tokenGroup = [this](const char* title, std::initializer_list<std::pair<const char*, int>> edits) {
