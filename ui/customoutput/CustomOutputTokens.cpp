@@ -188,8 +188,13 @@ void CustomOutputPage::connectTokens()
     connect(CharEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (syncing_)
             return;
-        if (designer_.CharEditChange(text))
-            CharEdit->hide();
+        const std::optional<Wrapper> box = designer_.activeBox();
+        if (!designer_.CharEditChange(text))
+            return;
+        // The focus goes back to the box the character was typed for.
+        if (box && CharEdit->hasFocus())
+            charBox(*box)->setFocus(Qt::OtherFocusReason);
+        CharEdit->hide();
     });
     connect(AscIIButton, &QPushButton::clicked, this, &CustomOutputPage::AscIIButtonClick);
     connect(PopUp_Char, &QMenu::triggered, this, [this](QAction* a) { charMenuChosen(a->data().toInt()); });

@@ -116,9 +116,11 @@ OutputGridDelegate::OutputGridDelegate(CustomOutputDesigner& designer, QObject* 
 {
 }
 
-QWidget* OutputGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* OutputGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
 {
     auto* edit = new QLineEdit(parent);
+    edit->setFont(option.font); // the grid's bold face, as the cell shows it
     edit->setObjectName(QStringLiteral("OutputGridEditor"));
     edit->setFrame(false);
     const int row = index.row() + 1;
