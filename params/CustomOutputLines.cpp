@@ -107,8 +107,10 @@ void setValue(QStringList& lines, const QString& key, const QString& v)
 {
     const int i = findKey(lines, key);
     if (v.isEmpty()) {
-        if (i >= 0)
-            lines.removeAt(i);
+        // Every line of the key goes: a second one further down would
+        // otherwise become the first match and bring back an old value.
+        for (int j = i; j >= 0; j = findKey(lines, key))
+            lines.removeAt(j);
         return;
     }
     if (i >= 0) {

@@ -30,6 +30,15 @@ TEST(DefinitionLines, FirstMatchIgnoringCaseEmptyRemovesAbsentAppends)
     EXPECT_EQ(lines.size(), 4);
 }
 
+TEST(DefinitionLines, EmptyValueRemovesEveryLineOfTheKey)
+{
+    // A file may hold a key twice; the first one is what the edit shows.
+    QStringList lines{"OK Token=", "Motion Token=M", "ok token=9"};
+    setValue(lines, "OK Token", "");
+    EXPECT_EQ(lines, QStringList{"Motion Token=M"});
+    EXPECT_EQ(savedValue(lines, "OK Token"), "") << "not the shadowed 9";
+}
+
 TEST(LoadControls, ReadsIndexesFromLeadingDigitsAndCodesFromTheEntries)
 {
     const OutputControls c = loadControls({
