@@ -2,8 +2,9 @@
 
 #include "customoutput/Templates.h"
 #include "params/CustomOutputLines.h"
-#include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+
+#include <QFile>
 
 namespace dalmet::customoutput {
 
@@ -36,11 +37,15 @@ void CustomOutputDesigner::writeScratchFile(const QStringList& lines, bool* ok)
 {
     // Custom.Tmp shows the last loaded definition; nothing reads it, so a
     // folder that cannot take it must not keep the definition from loading.
+    // Nothing depends on it either, so it is written plainly, without the
+    // sync to disk that a parameter file's save waits for.
     QByteArray bytes;
     for (const QString& l : lines)
         bytes += l.toLatin1() + "\r\n";
-    QString error;
-    if (!writeFileAtomically(programFile(QStringLiteral("Custom.Tmp")), bytes, &error))
+    // Overwritten in place and then cut to length: emptying a file and
+    // writing it again makes some file systems flush it to disk on close.
+    QFile file(programFile(QStringLiteral("Custom.Tmp")));
+    if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size() || !file.resize(bytes.size()))
         *ok = false;
 }
 

@@ -55,7 +55,6 @@ QWidget* CustomOutputPage::buildBuildTab()
     OutputStringLabel->setAutoFillBackground(true);
     OutputStringLabel->setStyleSheet(QStringLiteral("background: yellow; color: black; padding: 4px;"));
     OutputStringLabel->setMinimumHeight(48);
-    OutputStringLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     OutputWarning = new QLabel(page);
     OutputWarning->setObjectName(QStringLiteral("OutputWarning"));
