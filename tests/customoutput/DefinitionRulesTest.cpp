@@ -102,6 +102,8 @@ struct KeepCase {
     QByteArray saved; // "<absent>" when the key is not written
 };
 
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<KeepCase> keepCases()
 {
     return {

@@ -26,6 +26,8 @@ struct ParseCase {
     QString preview;        // with Delimited "No"
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<ParseCase> parseCases()
 {
     return {

@@ -179,6 +179,8 @@ struct TemplateCase {
     QByteArray saved;
 };
 
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<TemplateCase> templateCases()
 {
     const QStringList plain{"Checksum=0", "Delimited=0", "Hardware Handshaking=0"};
