@@ -322,7 +322,7 @@ bool CustomOutputDesigner::ComBoxClick(int index)
 {
     // Choosing the output already edited would reload it from its list and
     // drop the edits made since; it changes nothing instead.
-    if (host_.isLoading() || index < 0 || index > 1 || index == current_)
+    if (host_.isLoading() || !selectorShown() || index < 0 || index > 1 || index == current_)
         return false;
     const bool wasModified = host_.isModified();
     LoadCustomOutput(index);

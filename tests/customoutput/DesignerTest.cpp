@@ -79,6 +79,15 @@ TEST(Definitions, ChoosingTheOutputAlreadyEditedKeepsItsEdits)
     EXPECT_EQ(f.designer.controls().tokens[MotionToken], "X1");
 }
 
+TEST(Definitions, WithOneCustomOutputOnlyComOneIsEdited)
+{
+    DesignerFixture f;
+    f.read({"Stream Format=<G>"}, {"Stream Format=<N>"});
+    EXPECT_FALSE(f.designer.ComBoxClick(1));
+    EXPECT_EQ(f.designer.currentOutput(), 0);
+    EXPECT_EQ(f.designer.builtFormat, "<G>");
+}
+
 TEST(Definitions, SelectorIgnoredWhileLoading)
 {
     DesignerFixture f;
