@@ -1,5 +1,7 @@
 #include "params/CustomOutputLines.h"
 
+#include "customoutput/Templates.h"
+
 #include "params/NumberText.h"
 #include "platform/IniFile.h"
 
@@ -105,12 +107,16 @@ void setValue(QStringList& lines, const QString& key, const QString& v)
 {
     const int i = findKey(lines, key);
     if (v.isEmpty()) {
-        if (i >= 0)
-            lines.removeAt(i);
+        // Every line of the key goes: a second one further down would
+        // otherwise become the first match and bring back an old value.
+        for (int j = i; j >= 0; j = findKey(lines, key))
+            lines.removeAt(j);
         return;
     }
-    if (i >= 0)
-        lines[i] = lines[i].left(lines[i].indexOf(QLatin1Char('=')) + 1) + v;
+    if (i >= 0) {
+        const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
+        lines[i] = (eq < 0 ? lines[i] + QLatin1Char('=') : lines[i].left(eq + 1)) + v;
+    }
     else
         lines << key + QLatin1Char('=') + v;
 }
@@ -150,41 +156,7 @@ QStringList initialLines()
     };
 }
 
-QStringList makerTemplateLines()
-{
-    QStringList l = initialLines();
-    setValue(l, "Stream Format", "<A><B><C><G><T>");
-    setValue(l, "Checksum", "0");
-    setValue(l, "Delimited", "0");
-    setValue(l, "Hardware Handshaking", "0");
-    setValue(l, "Weight Digits", "6");
-    setValue(l, "Leading Zeroes", "0");
-    setValue(l, "Include Polarity", "0");
-    setValue(l, "Decimal Point", "0");
-    setValue(l, "Fixed Decimal Places", "0");
-    setValue(l, "Justify", "1");
-    setValue(l, "Positive Polarity Token", "0");
-    setValue(l, "Negative Polarity Token", "0");
-    setValue(l, "Poll Token", "4");
-    setValue(l, "Poll Char Token", "13");
-    setValue(l, "Poll String", "W<D>");
-    setValue(l, "Start Token", "2");
-    setValue(l, "Start Char Token", "2");
-    setValue(l, "Stop Token", "3");
-    setValue(l, "Stop Char Token", "13");
-    setValue(l, "Block Token", "0");
-    setValue(l, "Block Char Token", "0");
-    setValue(l, "Primary Units Token", "lb");
-    setValue(l, "Secondary Units Token", "kg");
-    setValue(l, "Motion Token", "M");
-    setValue(l, "Out of Range Token", "O");
-    setValue(l, "Gross Token", "GR");
-    setValue(l, "Tare Token", "TA");
-    setValue(l, "Net Token", "NT");
-    setValue(l, "OK Token", " ");
-    setValue(l, "Invalid Token", "I");
-    return l;
-}
+QStringList makerTemplateLines() { return makerTemplateDefinition(); }
 
 void readCustomOutputs(const IniFile& ini, QStringList* com1, QStringList* com2)
 {

@@ -25,7 +25,8 @@ QStringList makerTemplateLines();
 
 // Value of key in lines; found tells whether the key is there.
 QString value(const QStringList& lines, const QString& key, bool* found = nullptr);
-// Replaces the key's value in place or appends it; an empty value removes the line.
+// Replaces the key's value in place (its first line) or appends it; an empty
+// value removes the key's lines.
 void setValue(QStringList& lines, const QString& key, const QString& value);
 
 // Fills both lists from the file; COM2 copies COM1 when its section is

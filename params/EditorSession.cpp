@@ -182,6 +182,7 @@ bool ParameterEditorSession::FileSave(SaveSender sender)
     ParameterWriteResult result;
     {
         BusyCursor busy(view_);
+        view_.beforeSave();
         result = writeParameterFile(fileName_, view_.currentValues());
     }
     if (result.ok)

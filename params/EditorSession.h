@@ -24,6 +24,9 @@ public:
     // Brings the pages a new parameter set starts on to the front (the
     // Configuration page first), as the factory defaults do.
     virtual void showDefaultPages() {}
+    // Right before a save takes currentValues(): pages that keep working
+    // copies bring them up to date.
+    virtual void beforeSave() {}
 };
 
 // Which button asked for a save: the Save and Save As buttons always save;

@@ -4,10 +4,12 @@
 #include "params/TimeDisplay.h"
 #include "platform/Prompter.h"
 #include "ui/Forms.h"
+#include "ui/ComPorts.h"
 #include "ui/Main.h"
 #include "ui/ParamsControls.h"
 #include "ui/VersionLists.h"
 #include "ui/ticket/TicketPage.h"
+#include "ui/customoutput/CustomOutputPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -196,6 +198,8 @@ ParameterSet TParameterForm::currentValues() const
     s.Setpoint1 = Setpoint1->text();
     s.Setpoint2 = Setpoint2->text();
     TicketPage->storeValues(&s);
+    s.TempCom1 = CustomOutput->definition(0);
+    s.TempCom2 = CustomOutput->definition(1);
     return s;
 }
 
@@ -261,9 +265,7 @@ void TParameterForm::showValues(const ParameterSet& s)
 
 void TParameterForm::showKeptPages(const ParameterSet& s)
 {
-    QString out = QStringLiteral("[Custom Output]\n") + s.TempCom1.join(QLatin1Char('\n'))
-                  + QStringLiteral("\n\n[Custom Output 2]\n") + s.TempCom2.join(QLatin1Char('\n'));
-    CustomOutputView->setPlainText(out);
+    CustomOutput->showDefinitions(s.TempCom1, s.TempCom2);
 }
 
 // ---- window ----
@@ -284,6 +286,7 @@ void TParameterForm::FormShow()
 {
     if (ReloadRequest) {
         fillPrintModeLists();
+        CustomOutput->setCustomOutputs(ComForm ? ComForm->CustomOutputs : 1);
         DebugMonitorRunning = false;
         DebugAnyBus->setText(QStringLiteral("START DEBUG"));
     }
@@ -333,13 +336,19 @@ void TParameterForm::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
+void TParameterForm::beforeSave() { CustomOutput->prepareSave(); }
+
 void TParameterForm::showLoadFailure(const QString& text)
 {
     ErrorPanel->setText(text);
     ErrorPanel->show();
 }
 
-void TParameterForm::showDefaultPages() { Pages->setCurrentWidget(ConfigurationPage); }
+void TParameterForm::showDefaultPages()
+{
+    Pages->setCurrentWidget(ConfigurationPage);
+    CustomOutput->Tabs->setCurrentWidget(CustomOutput->SettingsTab);
+}
 
 void TParameterForm::FileNewClick() { session_->FileNew(); }
 void TParameterForm::FileOpenClick() { session_->FileOpen(); }

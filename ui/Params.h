@@ -22,6 +22,7 @@ class QTabWidget;
 class TTicketPage;
 class QFrame;
 class QTextEdit;
+class CustomOutputPage;
 
 class TParameterForm : public QDialog, public dalmet::ParameterEditorView, public dalmet::transfer::TransferDialog {
     Q_OBJECT
@@ -123,8 +124,8 @@ public:
     QPushButton* DebugAnyBus = nullptr;
     QLineEdit* DebugList = nullptr;
 
-    // Pages that show the custom outputs and the ticket until their designers exist.
-    QPlainTextEdit* CustomOutputView = nullptr;
+    // The custom output designer.
+    CustomOutputPage* CustomOutput = nullptr;
     // The "&Format Ticket" page: the ticket designer.
     TTicketPage* TicketPage = nullptr;
 
@@ -172,6 +173,7 @@ private:
     void setBusy(bool busy) override;
     void showLoadFailure(const QString& text) override;
     void showDefaultPages() override;
+    void beforeSave() override;
 
     QWidget* buildConfigurationPage();
     QWidget* buildCalibrationPage();

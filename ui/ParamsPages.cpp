@@ -4,6 +4,7 @@
 #include "ui/Params.h"
 #include "ui/ParamsControls.h"
 #include "ui/ticket/TicketPage.h"
+#include "ui/customoutput/CustomOutputPage.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -240,19 +241,8 @@ QWidget* TParameterForm::buildFieldBusPage()
 
 QWidget* TParameterForm::buildCustomOutputPage()
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* note = new QLabel(QStringLiteral(
-        "The custom output designer comes with a later version of Dalmet. The two custom outputs of the "
-        "parameter file are kept as they are and saved with the file."), page);
-    note->setWordWrap(true);
-    CustomOutputView = new QPlainTextEdit(page);
-    CustomOutputView->setObjectName(QStringLiteral("CustomOutputView"));
-    CustomOutputView->setReadOnly(true);
-    CustomOutputView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(note);
-    layout->addWidget(CustomOutputView, 1);
-    return page;
+    CustomOutput = new CustomOutputPage(*session_, PrintMode1, PrimaryUnits, DivisionSize);
+    return CustomOutput;
 }
 
 QWidget* TParameterForm::buildTicketPage()

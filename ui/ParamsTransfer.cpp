@@ -13,6 +13,7 @@
 #include "ui/Forms.h"
 #include "ui/Main.h"
 #include "ui/Params.h"
+#include "ui/customoutput/CustomOutputPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,23 +174,13 @@ DownloadEditorState TParameterForm::downloadEditorState() const
     e.lbOzUnits = v.RadioLBOZ;
     e.customUnits = v.RadioCustom;
     e.fieldBusNetwork = !v.NEEthernet;
-    // The wrapper lists of the custom output Tokens page and its COM1/COM2
-    // selector. Until the custom output designer has its controls, the page
-    // shows COM1's definition as it was loaded, and the selector is offered
-    // when the port settings say there are two custom outputs. The designer
-    // fills these four indexes from its Poll/Start/Stop/Block lists as they
-    // stand (-1 when nothing is selected) and twoCustomOutputs from whether
-    // its selector is shown.
-    const auto index = [&](const char* key) {
-        bool found = false;
-        const QString value = customoutput::value(v.TempCom1, QString::fromLatin1(key), &found);
-        return found ? leadingInteger(value.trimmed()) : 0;
-    };
-    e.pollToken = index("Poll Token");
-    e.startToken = index("Start Token");
-    e.stopToken = index("Stop Token");
-    e.blockToken = index("Block Token");
-    e.twoCustomOutputs = (ComForm ? ComForm->settings() : loadPortSettings(portIniPath())).customOutputs == 2;
+    // The wrapper lists of the custom output Tokens page as they stand, and
+    // whether its COM1/COM2 selector is offered.
+    e.pollToken = CustomOutput->Poll_Token->currentIndex();
+    e.startToken = CustomOutput->Start_Token->currentIndex();
+    e.stopToken = CustomOutput->Stop_Token->currentIndex();
+    e.blockToken = CustomOutput->Block_Token->currentIndex();
+    e.twoCustomOutputs = !CustomOutput->ComBox->isHidden();
     return e;
 }
 

@@ -1,0 +1,368 @@
+#include "customoutput/Designer.h"
+
+#include "customoutput/Templates.h"
+#include "params/CustomOutputLines.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFile>
+
+namespace dalmet::customoutput {
+
+const QString kTooLongMessage =
+    QStringLiteral("The output string can hold at most 511 characters; this change would make it longer.");
+
+CustomOutputDesigner::CustomOutputDesigner(DesignerHost& host, QObject* parent)
+    : QObject(parent)
+    , TempCom1(initialLines())
+    , TempCom2(initialLines())
+    , host_(host)
+{
+}
+
+// ---- definitions ----
+
+void CustomOutputDesigner::readDefinitions(const QStringList& com1, const QStringList& com2)
+{
+    // The user-defined codes and the poll string a load starts from.
+    controls_.code = {13, 32, 32, 32};
+    controls_.pollString = QStringLiteral("W<D>");
+    Q_EMIT outputSelected(0);
+    TempCom1 = com1;
+    TempCom2 = com2.isEmpty() ? com1 : com2;
+    LoadCustomOutput(kFileJustRead);
+    RefreshStreamGrid();
+}
+
+void CustomOutputDesigner::writeScratchFile(const QStringList& lines, bool* ok)
+{
+    // Custom.Tmp shows the last loaded definition; nothing reads it, so a
+    // folder that cannot take it must not keep the definition from loading.
+    // Nothing depends on it either, so it is written plainly, without the
+    // sync to disk that a parameter file's save waits for.
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += l.toLatin1() + "\r\n";
+    // Overwritten in place and then cut to length: emptying a file and
+    // writing it again makes some file systems flush it to disk on close.
+    QFile file(programFile(QStringLiteral("Custom.Tmp")));
+    if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size() || !file.resize(bytes.size()))
+        *ok = false;
+}
+
+bool CustomOutputDesigner::LoadCustomOutput(int output)
+{
+    bool ok = true;
+    if (output == 0 || output == 1) {
+        if (output != current_ && host_.isModified())
+            ok = StoreCustomOutput(current_) && ok;
+        current_ = output;
+    } else {
+        current_ = 0;
+    }
+    const QStringList& lines = definition(current_);
+    writeScratchFile(lines, &ok);
+    loadedFormat = value(lines, QStringLiteral("Stream Format"));
+    controls_ = loadControls(lines);
+    activeBox_.reset();
+    Q_EMIT controlsChanged();
+    return ok;
+}
+
+bool CustomOutputDesigner::StoreCustomOutput(int output)
+{
+    storeControls(output == 1 ? TempCom2 : TempCom1, controls_, builtFormat);
+    return true;
+}
+
+void CustomOutputDesigner::prepareSave()
+{
+    if (host_.isModified())
+        StoreCustomOutput(current_);
+}
+
+// ---- item grid ----
+
+void CustomOutputDesigner::ParseStreamFormat()
+{
+    if (loadedFormat.isEmpty())
+        return;
+    rows_ = parseStreamFormat(loadedFormat);
+    Q_EMIT rowsChanged();
+}
+
+void CustomOutputDesigner::BuildStreamFormat()
+{
+    const StreamRows before = rows_;
+    const BuiltFormat built = buildStreamFormat(rows_, controls_.delimited == 1);
+    builtFormat = built.format;
+    preview_ = built.preview;
+    if (rows_ != before)
+        Q_EMIT rowsChanged();
+    Q_EMIT previewChanged();
+    host_.changed();
+}
+
+void CustomOutputDesigner::RefreshStreamGrid()
+{
+    rows_ = StreamRows();
+    Q_EMIT rowsChanged();
+    ParseStreamFormat();
+    BuildStreamFormat();
+    Q_EMIT gridRefreshed();
+}
+
+bool CustomOutputDesigner::cellEditable(int column, int r) const
+{
+    if (column != ValueColumn || !validRow(r))
+        return false;
+    const QString& type = row(r).dataType;
+    return type.isEmpty() || type == kTextType;
+}
+
+bool CustomOutputDesigner::fitsWith(int r, const StreamRow& changed) const
+{
+    StreamRows trial = rows_;
+    trial[size_t(r - 1)] = changed;
+    return builtLength(trial) <= kMaxFormatLength;
+}
+
+bool CustomOutputDesigner::fitsTyped(int r, const QString& value) const
+{
+    return validRow(r) && fitsWith(r, {kTextType, value});
+}
+
+void CustomOutputDesigner::refuseLength() { Q_EMIT refused(kTooLongMessage); }
+
+void CustomOutputDesigner::wrapRow(int r)
+{
+    if (!validRow(r))
+        return;
+    StreamRow& row = rowAt(r);
+    if (row.dataType != kTextType || row.value.contains(QLatin1Char('[')))
+        return;
+    const StreamRow wrapped{kTextType, bracketedLiteral(row.value)};
+    if (!fitsWith(r, wrapped))
+        return; // an empty literal that no longer fits stays empty; the build skips it
+    const bool adds = row.value.isEmpty(); // "[]" is a new item; anything else was built bracketed already
+    row = wrapped;
+    Q_EMIT rowsChanged();
+    if (adds)
+        BuildStreamFormat();
+}
+
+bool CustomOutputDesigner::OutputGridSelectCell(int column, int r)
+{
+    if (selectedColumn_ == ValueColumn && selectedRow_ > 0 && (column != selectedColumn_ || r != selectedRow_))
+        wrapRow(selectedRow_);
+    selectedRow_ = r;
+    selectedColumn_ = column;
+    return cellEditable(column, r);
+}
+
+GridMenu CustomOutputDesigner::OutputGridClick()
+{
+    host_.changed();
+    if (selectedColumn_ != DataTypeColumn || !validRow(selectedRow_))
+        return GridMenu::None;
+    return host_.com1PrintMode() == kAutomaticPrintMode ? GridMenu::Auto : GridMenu::Type;
+}
+
+bool CustomOutputDesigner::TypeClicked(GridMenu menu, int entry)
+{
+    const std::vector<MenuEntry>& entries = menu == GridMenu::Auto ? autoMenu() : typeMenu();
+    if (!validRow(selectedRow_) || entry < 0 || entry >= int(entries.size()))
+        return false;
+    const MenuEntry& e = entries[size_t(entry)];
+    const int r = selectedRow_;
+    switch (e.kind) {
+    case MenuEntry::Remove:
+        for (int i = r; i < kMaxItems; ++i)
+            rowAt(i) = rowAt(i + 1);
+        rowAt(kMaxItems) = StreamRow();
+        break;
+    case MenuEntry::Text: {
+        const StreamRow text{kTextType, row(r).value};
+        if (!fitsWith(r, text)) {
+            refuseLength();
+            return false;
+        }
+        rowAt(r) = text;
+        break;
+    }
+    case MenuEntry::Field: {
+        const StreamRow field{e.caption, e.value};
+        if (!fitsWith(r, field)) {
+            refuseLength();
+            return false;
+        }
+        rowAt(r) = field;
+        break;
+    }
+    }
+    Q_EMIT rowsChanged();
+    BuildStreamFormat();
+    host_.changed();
+    return true;
+}
+
+bool CustomOutputDesigner::TextClicked()
+{
+    const int r = selectedRow_;
+    if (!validRow(r))
+        return false;
+    const StreamRow text{kTextType, row(r).value};
+    if (!fitsWith(r, text)) {
+        refuseLength();
+        return false;
+    }
+    rowAt(r) = text;
+    selectedColumn_ = ValueColumn;
+    Q_EMIT rowsChanged();
+    // A field turned into text is a literal now: the built format says so at once.
+    BuildStreamFormat();
+    return true;
+}
+
+bool CustomOutputDesigner::OutputGridSetEditText(int column, int r, const QString& text)
+{
+    if (column != ValueColumn || !validRow(r))
+        return false;
+    if (row(r).value == text && row(r).dataType == kTextType)
+        return true;
+    if (!fitsTyped(r, text)) {
+        refuseLength();
+        return false;
+    }
+    rowAt(r) = {kTextType, text};
+    Q_EMIT rowsChanged();
+    BuildStreamFormat();
+    host_.changed();
+    return true;
+}
+
+void CustomOutputDesigner::OutputGridExit()
+{
+    if (selectedRow_ > 0 && selectedColumn_ == ValueColumn)
+        wrapRow(selectedRow_);
+}
+
+void CustomOutputDesigner::DelimitedClick() { BuildStreamFormat(); }
+
+// ---- wrappers and tokens ----
+
+void CustomOutputDesigner::OutputSettingChange() { host_.changed(); }
+
+void CustomOutputDesigner::Char_TextClick(Wrapper box)
+{
+    activeBox_ = box;
+    activeToken_.reset();
+}
+
+void CustomOutputDesigner::Tokens_Enter(int token)
+{
+    activeBox_.reset();
+    activeToken_ = token;
+}
+
+void CustomOutputDesigner::SetCharCode(int code)
+{
+    if (activeBox_)
+        controls_.code[size_t(*activeBox_)] = code;
+}
+
+void CustomOutputDesigner::PopupItemClick(int n)
+{
+    if (n < 1 || n > kControlCharEntries)
+        return;
+    const QString entry = controlCharMenu()[n - 1];
+    if (activeBox_)
+        controls_.boxCaption[size_t(*activeBox_)] = entry.mid(1, entry.size() - 2);
+    else if (activeToken_)
+        controls_.tokens[size_t(*activeToken_)] = entry;
+    SetCharCode(n);
+    host_.changed();
+    Q_EMIT controlsChanged();
+}
+
+CharEntryAction CustomOutputDesigner::CharEntryClick()
+{
+    if (activeBox_)
+        return CharEntryAction::TypeIntoBox;
+    if (activeToken_) {
+        controls_.tokens[size_t(*activeToken_)].clear();
+        host_.changed();
+        Q_EMIT controlsChanged();
+        return CharEntryAction::FocusToken;
+    }
+    return CharEntryAction::Nothing;
+}
+
+bool CustomOutputDesigner::CharEditChange(const QString& text)
+{
+    if (!activeBox_)
+        return true;
+    if (text.isEmpty())
+        return false;
+    const QChar c = text[0];
+    if (c.unicode() > 0xff)
+        return false; // not a single-byte character: the box keeps its code
+    controls_.boxCaption[size_t(*activeBox_)] =
+        c == QLatin1Char(' ') ? QStringLiteral("<SP>") : QLatin1Char('[') + c + QLatin1Char(']');
+    SetCharCode(c.unicode());
+    host_.changed();
+    Q_EMIT controlsChanged();
+    return true;
+}
+
+void CustomOutputDesigner::CharEditExit() { activeBox_.reset(); }
+
+void CustomOutputDesigner::PollStr_TextExit() { activeBox_.reset(); }
+
+bool CustomOutputDesigner::ComBoxClick(int index)
+{
+    // Choosing the output already edited would reload it from its list and
+    // drop the edits made since; it changes nothing instead.
+    if (host_.isLoading() || !selectorShown() || index < 0 || index > 1 || index == current_)
+        return false;
+    const bool wasModified = host_.isModified();
+    LoadCustomOutput(index);
+    RefreshStreamGrid();
+    host_.setModified(wasModified);
+    return true;
+}
+
+// ---- templates ----
+
+void CustomOutputDesigner::DefaultStringClick(int tag)
+{
+    chosenTemplate_ = tag;
+    Q_EMIT templatePanelShown(true);
+}
+
+void CustomOutputDesigner::LoadDefaultTemplate(int tag)
+{
+    const QString format =
+        applyTemplate(controls_, tag, fixedDecimalsFor(host_.primaryUnit(), host_.divisionIndex()));
+    if (!format.isNull())
+        loadedFormat = format;
+    Q_EMIT controlsChanged();
+}
+
+void CustomOutputDesigner::VerifyDefault_ButtonClick(bool ok)
+{
+    const int tag = chosenTemplate_.value_or(kNorvaneTag);
+    if (ok) {
+        rows_ = StreamRows();
+        LoadDefaultTemplate(tag);
+        RefreshStreamGrid();
+        StoreCustomOutput(current_);
+        controls_.checksum = 0; // "No"; the next store takes it into the list
+        builtFormat = loadedFormat;
+        host_.setModified(true);
+        Q_EMIT controlsChanged();
+    }
+    chosenTemplate_.reset();
+    Q_EMIT templatePanelShown(false);
+}
+
+} // namespace dalmet::customoutput

@@ -1,0 +1,54 @@
+#pragma once
+// The item grid of the Build tab: a table view over the designer's 64 rows
+// (columns "Item", "Data Type", "Value"), with in-place editing of literal
+// values that reaches the designer at every keystroke.
+#include "customoutput/Designer.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QTableView;
+
+namespace dalmet::ui {
+
+class OutputGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit OutputGridModel(customoutput::CustomOutputDesigner& designer, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // The designer's rows changed: every cell is shown again (open editors stay).
+    void rowsChanged();
+
+private:
+    customoutput::CustomOutputDesigner& designer_;
+};
+
+// The in-place editor of a Value cell: single-byte characters only, no
+// control characters, and never a stream format past 511 characters. Every
+// keystroke goes to the designer at once.
+class OutputGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    OutputGridDelegate(customoutput::CustomOutputDesigner& designer, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    customoutput::CustomOutputDesigner& designer_;
+};
+
+// Sets up the view: column titles and widths, fonts, colours, row heights.
+void InitOutputGrid(QTableView* grid);
+
+} // namespace dalmet::ui
