@@ -15,6 +15,7 @@
 #include "ui/Params.h"
 #include "ui/customoutput/CustomOutputPage.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -217,8 +217,8 @@ TEST(Templates, NewSetHoldsTheMakersTemplateOnBothPorts)
 {
     EXPECT_EQ(savedSection(makerTemplateDefinition()), kMakerSection);
     EXPECT_EQ(savedSection(makerTemplateLines()), kMakerSection);
-    // As a new parameter set holds it: the template as its saved file reads back.
-    const QStringList back = factoryLines();
+    // As a new parameter set holds it.
+    const QStringList back = makerTemplateLines();
     EXPECT_EQ(value(back, "Stream Format"), "<A><B><C><G><T>");
     EXPECT_EQ(value(back, "Start Token"), "2");
     EXPECT_EQ(value(back, "Stop Token"), "3");

@@ -114,6 +114,7 @@ TEST_F(DebugMonitorWidget, UploadAndDownloadStopTheMonitorBeforeTheyStart)
         SCOPED_TRACE(button->objectName().toStdString());
         prompts.clear();
         waiter.total = 0;
+        port->takeWritten(); // what the transfer before this one sent
         withEditorOpen([&] {
             QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
             poll("FIRST\r\n");
@@ -137,6 +138,9 @@ TEST_F(DebugMonitorWidget, UploadAndDownloadStopTheMonitorBeforeTheyStart)
             });
             QTest::mouseClick(button, Qt::LeftButton);
             waiter.onWait = nullptr;
+            // The ended transfer's panel is put away with its OK button.
+            if (auto* ok = ParameterForm->findChild<QPushButton*>(QStringLiteral("TransferButton")); ok && ok->isVisible())
+                ok->click();
             EXPECT_TRUE(stoppedFirst) << "the monitor stops, and the line gets its pause, before anything else";
             EXPECT_FALSE(form->DebugTimer->enabled());
         });

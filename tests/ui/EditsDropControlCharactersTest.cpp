@@ -44,6 +44,11 @@ TEST(EditsDropControlCharacters, EveryEditOfEveryWindow)
     TParameterForm editor;
     editor.RadioCustom->setChecked(true); // the custom units edits take input only while enabled
     TComForm ports(nullptr);
+    // Edits that take any text: the pasted line break is simply dropped. The
+    // designer pages' edits hold one character or digits only; there the
+    // paste may be cut, but no control character may get in.
+    const QStringList freeText = {"ComNo", "CustomFactor", "CustomName", "Device", "NEBusID", "ScaleCapacity",
+                                  "Setpoint1", "Setpoint2", "_4to20_High", "_4to20_Low"};
     QStringList seen;
     for (QWidget* window : {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&ports)}) {
         for (const auto& [name, edit] : userEdits(window)) {
@@ -51,15 +56,17 @@ TEST(EditsDropControlCharacters, EveryEditOfEveryWindow)
             seen << name;
             edit->clear();
             pasteInto(edit, "1\n2");
-            EXPECT_EQ(edit->text().toStdString(), "12");
+            if (freeText.contains(name))
+                EXPECT_EQ(edit->text().toStdString(), "12");
+            for (QChar c : edit->text())
+                EXPECT_GE(c.unicode(), 0x20);
             edit->clear();
             pasteInto(edit, "\t\r");
             EXPECT_EQ(edit->text().toStdString(), "");
         }
     }
-    seen.sort();
-    EXPECT_EQ(seen.join(' ').toStdString(), "ComNo CustomFactor CustomName Device NEBusID ScaleCapacity Setpoint1 "
-                                            "Setpoint2 _4to20_High _4to20_Low");
+    for (const QString& name : freeText)
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString();
 }
 
 TEST(EditsDropControlCharacters, APastedLineBreakInCustomNameStaysOnItsLineInTheFile)
