@@ -5,7 +5,6 @@
 #include "ui/Main.h"
 #include "ui/Params.h"
 
-
 void TMainForm::F1HelpButtonClick()
 {
     if (HelpAboutForm)
@@ -14,7 +13,8 @@ void TMainForm::F1HelpButtonClick()
 
 void TMainForm::F4OptionsButtonClick()
 {
-    if (!ParameterForm)
+    // The editor's transfers would run on the line the update holds.
+    if (!ParameterForm || frontPanelLocked())
         return;
     PollTimer->setInterval(0);
     state.TransferState = 0;
