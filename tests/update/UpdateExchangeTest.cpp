@@ -479,6 +479,19 @@ TEST_F(UpdateExchange, ShutdownStopsEverything)
     }
 }
 
+TEST_F(UpdateExchange, F3OnceShuttingDownAsksForNothing)
+{
+    rig.pollTimer.start();
+    rig.shutting = true;
+    rig.prompts.files.push_back(threeLineFile());
+    rig.driver->F3UpdateButtonClick();
+    EXPECT_TRUE(rig.prompts.asked.empty());
+    EXPECT_TRUE(rig.com.isOpen()) << "the link keeps the line";
+    EXPECT_FALSE(rig.scale.isOpen());
+    EXPECT_TRUE(rig.window->frontPanelEnabled);
+    EXPECT_FALSE(rig.window->panelVisible);
+}
+
 TEST_F(UpdateExchange, ShutdownDuringTheReloadWaitStopsTheRepeat)
 {
     // The banner can come up while the completion waits for the reload.

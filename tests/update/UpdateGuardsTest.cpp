@@ -91,16 +91,15 @@ TEST(UpdateGuards, AReplyThatCannotBeTimedIsNeverAwaited)
 
 TEST(UpdateGuards, ARetryAfterTheLineWasLostStartsWithFreshCounts)
 {
-    // Three NAKs, then the adapter is pulled: the update fails at once. The
-    // retry after it is plugged back must allow four NAKs again, not two.
+    // The entry block meets three silences, then the adapter is pulled: the
+    // update fails at once. The retry after it is plugged back must allow
+    // four silences again before its entry block is answered, not one.
     UpdateRig rig;
     rig.autoReply = false;
     rig.startWith(threeLineFile(rig));
-    rig.step();
-    rig.scale.feed("\x06");
-    rig.step(); // line 0
+    rig.step(); // entry block
     for (int i = 0; i < 3; ++i) {
-        rig.scale.feed("\x15");
+        ASSERT_TRUE(rig.scale.fireTimer(rig.state.ScaleTimerTrigger));
         rig.step(); // its resend
     }
     rig.scale.failDevice();
@@ -109,18 +108,16 @@ TEST(UpdateGuards, ARetryAfterTheLineWasLostStartsWithFreshCounts)
     ASSERT_TRUE(rig.scale.open());
     rig.sent.clear();
     rig.driver->RetryUpdateClick();
-    rig.step();
-    rig.scale.feed("\x06");
-    rig.step(); // line 0 again
+    rig.step(); // entry block
     for (int i = 0; i < 4; ++i) {
-        rig.scale.feed("\x15");
-        ASSERT_EQ(rig.failuresShown(), 1) << "failed at NAK " << i + 1 << " of the retry";
+        ASSERT_TRUE(rig.scale.fireTimer(rig.state.ScaleTimerTrigger)) << i;
+        ASSERT_EQ(rig.failuresShown(), 1) << "failed at silence " << i + 1 << " of the retry";
         rig.step();
     }
     rig.scale.feed("\x06");
     EXPECT_EQ(rig.failuresShown(), 1);
-    EXPECT_EQ(rig.driver->sender().BslLineIndex, 1);
-    EXPECT_EQ(rig.sent.size(), 6u); // entry, line 0 and four resends
+    EXPECT_EQ(rig.stateTimer.interval(), 2000) << "the entry block was accepted";
+    EXPECT_EQ(rig.sent.size(), 5u); // the entry block and four resends
 }
 
 } // namespace
