@@ -373,4 +373,16 @@ TEST_F(MainUpdatePanel, F3AfterAFinishedUpdateStartsANewSelection)
     EXPECT_TRUE(com->isOpen());
 }
 
+TEST_F(MainUpdatePanel, ALostUpdatePortFailsTheUpdateAtOnce)
+{
+    // The adapter pulled mid-update: no reply or time-out can come on a
+    // closed port, so the window must not wait for one.
+    createConnected();
+    startTransfer();
+    scale->failDevice();
+    EXPECT_EQ(form->ScanLabel->text(), QStringLiteral("Transfer Failed!"));
+    EXPECT_TRUE(shown(form->RetryUpdate));
+    EXPECT_TRUE(shown(form->CloseUpdate));
+}
+
 } // namespace
