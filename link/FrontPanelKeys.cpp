@@ -95,4 +95,11 @@ void IndicatorLink::EscapeKey()
         env_->closeUpdate();
 }
 
+void IndicatorLink::blankDisplay()
+{
+    cancelTare(panel_.TareWt);
+    panel_.Weight = kBlankWeight;
+    showPanel();
+}
+
 } // namespace dalmet

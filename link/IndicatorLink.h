@@ -66,6 +66,11 @@ public:
     void ButtonMenuClick();
     // Escape: closes a finished firmware update.
     void EscapeKey();
+    // The firmware update takes the line: the display shows "------", which
+    // the keypad refuses like any blank display, and a tare entry is dropped
+    // from the display (one being typed could not be finished, and would
+    // hold every later frame back; a submitted one stays queued).
+    void blankDisplay();
 
     const FrontPanel& panel() const { return panel_; }
     LinkState& state() { return *s_; }

@@ -57,13 +57,15 @@ PromptAnswer firstButton(PromptButtons buttons)
     }
 }
 
-QString ScriptedPrompter::openFile(const QString& title, const QString& filter, const QString& folder)
+QString ScriptedPrompter::openFile(const QString& title, const QString& filter, const QString& folder,
+                                   const QString& defaultExt)
 {
     PromptRequest r;
     r.kind = PromptRequest::Kind::OpenFile;
     r.caption = title;
     r.filter = filter;
     r.folder = folder;
+    r.defaultExt = defaultExt;
     return answerFile(r);
 }
 

@@ -32,8 +32,9 @@ public:
     virtual PromptAnswer message(const QString& text, const QString& caption = QString(),
                                  PromptIcon icon = PromptIcon::None,
                                  PromptButtons buttons = PromptButtons::Ok) = 0;
-    // Empty when the user cancelled.
-    virtual QString openFile(const QString& title, const QString& filter, const QString& folder) = 0;
+    // Empty when the user cancelled. defaultExt is added to a name typed without one.
+    virtual QString openFile(const QString& title, const QString& filter, const QString& folder,
+                             const QString& defaultExt = QString()) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& folder,
                              const QString& fileName, const QString& defaultExt) = 0;
 };
@@ -50,7 +51,8 @@ public:
     };
     PromptAnswer message(const QString& text, const QString& caption, PromptIcon icon,
                          PromptButtons buttons) override;
-    QString openFile(const QString& title, const QString& filter, const QString& folder) override;
+    QString openFile(const QString& title, const QString& filter, const QString& folder,
+                     const QString& defaultExt = QString()) override;
     QString saveFile(const QString& title, const QString& filter, const QString& folder,
                      const QString& fileName, const QString& defaultExt) override;
 

@@ -93,16 +93,22 @@ void TMainForm::buildFace()
     BlueLineImage = new IndicatorFace(this);
     BlueLineImage->setGeometry(2, 2, 800, 517);
 
+    // Transparent over the whole face; the keys (MainLink.cpp) and the
+    // display are its children.
     WeighPanel = new QWidget(this);
     WeighPanel->setObjectName(QStringLiteral("WeighPanel"));
-    WeighPanel->setGeometry(202, 85, 415, 97);
-    WeighPanel->setAutoFillBackground(true);
-    QPalette pal = WeighPanel->palette();
+    WeighPanel->setGeometry(0, 0, 804, 521);
+
+    WeightPanel = new QWidget(WeighPanel);
+    WeightPanel->setObjectName(QStringLiteral("WeightPanel"));
+    WeightPanel->setGeometry(202, 85, 415, 97);
+    WeightPanel->setAutoFillBackground(true);
+    QPalette pal = WeightPanel->palette();
     pal.setColor(QPalette::Window, Qt::white);
-    WeighPanel->setPalette(pal);
+    WeightPanel->setPalette(pal);
 
     const auto makeDisplayLabel = [this](const char* name) {
-        auto* l = new QLabel(WeighPanel);
+        auto* l = new QLabel(WeightPanel);
         l->setObjectName(QString::fromLatin1(name));
         l->setFont(segmentFont(64));
         l->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -101,6 +101,9 @@ public:
 
     // Firmware update (MainUpdate.cpp).
     void buildUpdatePanel();
+    // A firmware update holds the front panel (from its start until Close):
+    // the keys are locked and F2 and F4 do nothing.
+    bool frontPanelLocked() const;
     void F3UpdateButtonClick();
     // Close: the CloseUpdate button, and Enter or Escape while it is visible.
     void CloseUpdateClick();
@@ -132,7 +135,11 @@ public:
     dalmet::Timer* DebugTimer = nullptr;
 
     IndicatorFace* BlueLineImage = nullptr;
+    // The front panel: parent of every key and of the display. A firmware
+    // update disables it, which locks every key at once.
     QWidget* WeighPanel = nullptr;
+    // The display, inside WeighPanel.
+    QWidget* WeightPanel = nullptr;
     QLabel* Weight = nullptr;
     QLabel* TareWt = nullptr;
     QLabel* ConnectedLabel = nullptr;

@@ -48,7 +48,7 @@ public:
     void errorBeep() override { dalmet::errorBeep(); }
 
     bool shuttingDown() const override { return form_->shuttingDown(); }
-    bool updateRunning() const override { return !form_->WeighPanel->isEnabled(); }
+    bool updateRunning() const override { return form_->frontPanelLocked(); }
     bool editorVisible() const override { return ParameterForm && ParameterForm->isVisible(); }
     PortSettings portSettings() const override
     {
@@ -114,9 +114,9 @@ void TMainForm::buildKeys()
             ComForm->exec();
     };
 
+    // Children of WeighPanel: disabling it (during a firmware update) locks them all.
     const auto key = [this](const char* name, QRect rect, int tag) {
-        auto* k = new KeyArea(QString::fromLatin1(name), rect, tag, this);
-        return k;
+        return new KeyArea(QString::fromLatin1(name), rect, tag, WeighPanel);
     };
     PrintButton = key("PrintButton", {99, 240, 85, 62}, kPrintTag);
     ZeroButton = key("ZeroButton", {99, 318, 85, 62}, kZeroTag);
@@ -154,7 +154,7 @@ void TMainForm::buildKeys()
     // Annunciators under the display, each above its printed legend.
     const auto arrow = [this](const char* name, int i) {
         const int legendCentre = 232 + i * 75 + 30; // client coordinates
-        return new AnnunciatorArrow(QString::fromLatin1(name), legendCentre - WeighPanel->x(), WeighPanel);
+        return new AnnunciatorArrow(QString::fromLatin1(name), legendCentre - WeightPanel->x(), WeightPanel);
     };
     NetArrow = arrow("NetArrow", 0);
     lbUnitsArrow = arrow("lbUnitsArrow", 1);
@@ -192,7 +192,13 @@ void TMainForm::buildKeys()
 }
 
 void TMainForm::openLink() { link->openLink(); }
-void TMainForm::WeightDblClick() { link->WeightDblClick(); }
+void TMainForm::WeightDblClick()
+{
+    // The update holds the line; the port dialog would take it back mid-update.
+    if (frontPanelLocked())
+        return;
+    link->WeightDblClick();
+}
 void TMainForm::PollTimerTimer() { link->PollTimerTimer(); }
 void TMainForm::ParameterTimerTimer() { link->ParameterTimerTimer(); }
 void TMainForm::ComPortTrigger(TriggerKind kind, quint16 handle, int count) { link->ComPortTrigger(kind, handle, count); }

@@ -6,7 +6,6 @@
 #include "ui/Main.h"
 #include "ui/Params.h"
 
-
 void TMainForm::F1HelpButtonClick()
 {
     if (HelpAboutForm)
@@ -17,7 +16,8 @@ void TMainForm::RecordReaderPath(const QString& path) { Reader.RecordReaderPath(
 
 void TMainForm::F4OptionsButtonClick()
 {
-    if (!ParameterForm)
+    // The editor's transfers would run on the line the update holds.
+    if (!ParameterForm || frontPanelLocked())
         return;
     PollTimer->setInterval(0);
     state.TransferState = 0;

@@ -3,6 +3,7 @@
 // this unit draws what it says and forwards the handlers.
 #include "ui/Main.h"
 
+#include "link/IndicatorLink.h"
 #include "update/BslSettings.h"
 #include "update/UpdateDriver.h"
 
@@ -61,7 +62,8 @@ public:
         else
             QApplication::restoreOverrideCursor();
     }
-    void showWeightDashes() override { f_->Weight->setText(QStringLiteral("------")); }
+    // Through the link, so its keypad rule ("------": refuse) sees the dashes.
+    void showWeightDashes() override { f_->link->blankDisplay(); }
     void setFrontPanelEnabled(bool enabled) override { f_->WeighPanel->setEnabled(enabled); }
     void openLink() override { f_->openLink(); }
     bool progressPanelVisible() const override { return f_->Progress_Panel->isVisibleTo(f_); }
@@ -214,6 +216,8 @@ void TMainForm::buildUpdatePanel()
     connect(CloseUpdate, &QPushButton::clicked, this, &TMainForm::CloseUpdateClick);
     F3UpdateButton->installEventFilter(new ClickFilter(F3UpdateButton, [this] { F3UpdateButtonClick(); }));
 }
+
+bool TMainForm::frontPanelLocked() const { return !WeighPanel->isEnabled(); }
 
 void TMainForm::F3UpdateButtonClick() { Updater->F3UpdateButtonClick(); }
 void TMainForm::CloseUpdateClick() { Updater->CloseUpdateClick(); }

@@ -28,9 +28,17 @@ bool UpdateDriver::shuttingDown() const { return parts_.shuttingDown && parts_.s
 
 void UpdateDriver::F3UpdateButtonClick()
 {
-    // One update at a time: while its panel is up, the panel's own buttons lead on.
-    if (window_->progressPanelVisible() || shuttingDown())
+    if (shuttingDown())
         return;
+    if (window_->progressPanelVisible()) {
+        // One update at a time: F3 does nothing while a transfer runs. After
+        // "Transfer Failed!" or "Transfer Complete!!" it starts a new
+        // selection; the finished update's repeat must not start under it.
+        if (!look_.closeVisible)
+            return;
+        parts_.retryTimer->stop();
+        sender_.stop();
+    }
 
     window_->setBusyCursor(true);
     parts_.pollTimer->stop();
@@ -57,7 +65,7 @@ void UpdateDriver::F3UpdateButtonClick()
         window_->setFrontPanelEnabled(false);
         // The dialog opens in the program folder, then on the last file chosen.
         const QString start = UpdateFileName.isEmpty() ? programFolder() : UpdateFileName;
-        const QString chosen = prompter().openFile(kUpdateDialogTitle, kUpdateDialogFilter, start);
+        const QString chosen = prompter().openFile(kUpdateDialogTitle, kUpdateDialogFilter, start, kUpdateDialogExt);
         if (!chosen.isEmpty() && QFileInfo(chosen).isFile()) {
             UpdateFileName = chosen;
             startUpdate(chosen);

@@ -47,6 +47,7 @@ struct UpdateParts {
 
 inline const QString kUpdateDialogTitle = QStringLiteral("Find KX480 Update file.");
 inline const QString kUpdateDialogFilter = QStringLiteral("Hex File|*.hex");
+inline const QString kUpdateDialogExt = QStringLiteral("HEX");
 constexpr int kReloadWaitTicks = 100;
 
 class UpdateDriver : public QObject, private BslSender::Host {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -56,13 +57,27 @@ PromptAnswer WidgetPrompter::message(const QString& text, const QString& caption
     }
 }
 
-QString WidgetPrompter::openFile(const QString& title, const QString& filter, const QString& folder)
+QString WidgetPrompter::openFile(const QString& title, const QString& filter, const QString& folder,
+                                 const QString& defaultExt)
 {
     if (promptsToStderr()) {
         std::fprintf(stderr, "OPEN [%s]\n", qPrintable(title));
         return {};
     }
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, toQtFilter(filter));
+    QFileDialog dialog(QApplication::activeWindow(), title, folder, toQtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!defaultExt.isEmpty())
+        dialog.setDefaultSuffix(defaultExt);
+    // A file as the folder starts the dialog on it, as the static helper does.
+    const QFileInfo start(folder);
+    if (start.isFile()) {
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString WidgetPrompter::saveFile(const QString& title, const QString& filter, const QString& folder,

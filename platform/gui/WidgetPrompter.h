@@ -11,7 +11,8 @@ class WidgetPrompter : public Prompter {
 public:
     PromptAnswer message(const QString& text, const QString& caption, PromptIcon icon,
                          PromptButtons buttons) override;
-    QString openFile(const QString& title, const QString& filter, const QString& folder) override;
+    QString openFile(const QString& title, const QString& filter, const QString& folder,
+                     const QString& defaultExt = QString()) override;
     QString saveFile(const QString& title, const QString& filter, const QString& folder,
                      const QString& fileName, const QString& defaultExt) override;
 };

@@ -96,9 +96,9 @@ TEST_F(MainLinkWidget, KeyAreasLieOnTheDrawnCapsAndArrowsOverTheirLegends)
     const AnnunciatorArrow* arrows[] = {form->NetArrow, form->lbUnitsArrow, form->gUnitsArrow, form->kgUnitsArrow,
                                         form->ozUnitsArrow};
     for (int i = 0; i < 5; ++i) {
-        const QRect r = arrows[i]->geometry().translated(form->WeighPanel->pos());
+        const QRect r = arrows[i]->geometry().translated(form->WeightPanel->pos());
         EXPECT_EQ(r.center().x(), 232 + i * 75 + 30 - 1);
-        EXPECT_LE(r.bottom(), form->WeighPanel->geometry().bottom());
+        EXPECT_LE(r.bottom(), form->WeightPanel->geometry().bottom());
     }
 }
 

@@ -2,7 +2,11 @@
 // its buttons and the F3 label lead on.
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompter.h"
+#include "platform/gui/Beep.h"
+#include "ui/Forms.h"
+#include "ui/KeyArea.h"
 #include "ui/Main.h"
+#include "ui/Params.h"
 #include "update/UpdateDriver.h"
 
 #include <QCoreApplication>
@@ -13,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -51,12 +57,42 @@ protected:
         options.semaphoreName = QStringLiteral("/dalmet-ui-update-%1").arg(QCoreApplication::applicationPid());
         form = std::make_unique<TMainForm>(options);
     }
-    void clickF3()
+    // A click on a function-key label (they act on release).
+    void clickLabel(QWidget* label)
     {
         const QPointF at(2, 2);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, form->F3UpdateButton->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form->F3UpdateButton, &release);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &release);
+    }
+    void clickF3() { clickLabel(form->F3UpdateButton); }
+    // A display frame (17 characters and EOT) and the PollTimer tick that shows it.
+    void receiveFrame(const QByteArray& display)
+    {
+        com->feed(display.leftJustified(7, ' ') + " LB GR    \x04");
+        form->PollTimerTimer();
+    }
+    // A window whose link is open on port 2 and shows a weight with decimals.
+    void createConnected()
+    {
+        touch(QStringLiteral("Port.Ini"), "[Scale Port]\r\nPort=2\r\n");
+        create();
+        form->showPortDialog = [this] { ++portDialogs; };
+        form->openLink();
+        ASSERT_TRUE(form->state.Connected);
+        receiveFrame("  12.34");
+        ASSERT_EQ(form->Weight->text(), QStringLiteral("  12.34"));
+        com->takeWritten();
+    }
+    // F3, the file picked, and the transfer under way (the entry block acknowledged).
+    void startTransfer(const QString& name = QStringLiteral("fw.hex"))
+    {
+        touch(name, ":00000001AA\r\n:00000001FF\r\n");
+        prompts.files.push_back(home.filePath(name));
+        clickF3();
+        ASSERT_TRUE(shown(form->Progress_Panel));
+        tickAndAnswer("\x06");
+        ASSERT_FALSE(shown(form->CloseUpdate));
     }
     // The next StateTimer tick, then the loader's answer.
     void tickAndAnswer(const QByteArray& answer)
@@ -74,6 +110,7 @@ protected:
     FakeSerialPort* com = nullptr;
     FakeSerialPort* scale = nullptr;
     std::unique_ptr<TMainForm> form;
+    int portDialogs = 0;
 
 private:
     QByteArray oldHome_;
@@ -183,6 +220,169 @@ TEST_F(MainUpdatePanel, ClosingTheWindowHidesTheUpdate)
     scale->feed("\x06");
     EXPECT_FALSE(shown(form->Progress_Panel));
     EXPECT_FALSE(form->StateTimer->enabled());
+}
+
+TEST_F(MainUpdatePanel, KeysDuringAnUpdateDoNothingAndSendNothing)
+{
+    createConnected();
+    startTransfer();
+    EXPECT_EQ(form->Weight->text(), QStringLiteral("------"));
+    const int beeps = errorBeepCount();
+
+    // Every key on the face, clicked, and every front-panel key of the PC keyboard.
+    const QList<KeyArea*> keys = form->findChildren<KeyArea*>();
+    ASSERT_EQ(keys.size(), 20);
+    for (KeyArea* k : keys) {
+        EXPECT_FALSE(k->isEnabled()) << qPrintable(k->objectName());
+        QTest::mouseClick(k, Qt::LeftButton);
+    }
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Period, Qt::Key_5, Qt::Key_Backspace, Qt::Key_Left,
+                        Qt::Key_Return, Qt::Key_Escape})
+        QTest::keyClick(form.get(), key);
+    QTest::keyClick(form.get(), Qt::Key_7, Qt::KeypadModifier);
+
+    // Typed digits meet the blank display's rule: a beep each, no entry.
+    EXPECT_EQ(errorBeepCount(), beeps + 5);
+    EXPECT_FALSE(shown(form->TareWt));
+    EXPECT_EQ(form->Weight->text(), QStringLiteral("------"));
+    EXPECT_FALSE(form->shuttingDown()) << "On/Off is locked too";
+    EXPECT_FALSE(form->ShutOffTimer->enabled());
+    EXPECT_TRUE(shown(form->Progress_Panel)) << "Enter and Escape do nothing during a transfer";
+    EXPECT_FALSE(com->isOpen());
+
+    // The update goes on and ends; after Close the link's frames show and
+    // nothing that was pressed during the update goes out.
+    tickAndAnswer("\x06");
+    tickAndAnswer("\x06");
+    tickAndAnswer("\x06");
+    ASSERT_EQ(form->ScanLabel->text(), QStringLiteral("Transfer Complete!!"));
+    EXPECT_TRUE(scale->written().size() > 0);
+    form->CloseUpdate->click();
+    ASSERT_TRUE(com->isOpen());
+    EXPECT_TRUE(form->WeighPanel->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        receiveFrame("  12.35");
+    EXPECT_EQ(com->written(), QByteArray());
+    EXPECT_EQ(form->Weight->text(), QStringLiteral("  12.35"));
+    EXPECT_FALSE(shown(form->TareWt));
+    EXPECT_FALSE(shown(form->CommandSent));
+}
+
+TEST_F(MainUpdatePanel, ATareBeingTypedIsDroppedWhenTheUpdateTakesTheLine)
+{
+    createConnected();
+    QTest::keyClick(form.get(), Qt::Key_4);
+    ASSERT_TRUE(shown(form->TareWt));
+    startTransfer();
+    EXPECT_FALSE(shown(form->TareWt));
+    EXPECT_TRUE(shown(form->Weight));
+    EXPECT_EQ(form->Weight->text(), QStringLiteral("------"));
+    for (int i = 0; i < 5; ++i)
+        tickAndAnswer("\x15");
+    ASSERT_TRUE(shown(form->CloseUpdate));
+    form->CloseUpdate->click();
+    // Until the first frame the display keeps its dashes, and the keypad refuses.
+    const int beeps = errorBeepCount();
+    QTest::keyClick(form.get(), Qt::Key_4);
+    EXPECT_EQ(errorBeepCount(), beeps + 1);
+    EXPECT_FALSE(shown(form->TareWt));
+    receiveFrame("   8.00");
+    EXPECT_EQ(form->Weight->text(), QStringLiteral("   8.00")) << "frames are not held back";
+    EXPECT_EQ(com->written(), QByteArray());
+}
+
+TEST_F(MainUpdatePanel, F2AndF4DoNothingWhileTheUpdatePanelIsShown)
+{
+    createConnected();
+    TParameterForm* editor = new TParameterForm(form.get());
+    ParameterForm = editor;
+    struct Unset {
+        ~Unset() { ParameterForm = nullptr; }
+    } unset;
+    int editorShown = 0;
+    // Closes the editor should it open, so a failure cannot hang the test.
+    const auto pressAll = [&](const char* when) {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, editor, [&] {
+            if (editor->isVisible()) {
+                ++editorShown;
+                editor->reject();
+            }
+        });
+        closer.start(0);
+        QTest::keyClick(form.get(), Qt::Key_F2);
+        clickLabel(form->F2PortSettingsButton);
+        QTest::keyClick(form.get(), Qt::Key_F4);
+        clickLabel(form->F4ParametersButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(portDialogs, 0) << when;
+        EXPECT_EQ(editorShown, 0) << when;
+        EXPECT_FALSE(com->isOpen()) << when << ": the link stays released";
+        EXPECT_TRUE(scale->isOpen()) << when;
+        EXPECT_FALSE(form->ParameterTimer->enabled()) << when;
+        EXPECT_TRUE(shown(form->Progress_Panel)) << when;
+    };
+    startTransfer();
+    pressAll("transferring");
+    EXPECT_EQ(form->ScanLabel->text(), QStringLiteral("Transferring fw.hex, 0% complete."));
+    // The transfer is unharmed: the next line goes out and its ACK counts.
+    tickAndAnswer("\x06");
+    EXPECT_EQ(form->ScanLabel->text(), QStringLiteral("Transferring fw.hex, 50% complete."));
+    for (int i = 0; i < 5; ++i)
+        tickAndAnswer("\x15");
+    ASSERT_EQ(form->ScanLabel->text(), QStringLiteral("Transfer Failed!"));
+    pressAll("failed");
+    EXPECT_TRUE(shown(form->RetryUpdate));
+    EXPECT_TRUE(shown(form->CloseUpdate));
+
+    // Once the panel is closed F2 works again.
+    form->CloseUpdate->click();
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    EXPECT_EQ(portDialogs, 1);
+}
+
+TEST_F(MainUpdatePanel, F3AfterAFinishedUpdateStartsANewSelection)
+{
+    createConnected();
+    startTransfer();
+    for (int i = 0; i < 5; ++i)
+        tickAndAnswer("\x15");
+    ASSERT_EQ(form->ScanLabel->text(), QStringLiteral("Transfer Failed!"));
+    // During the transfer F3 asked nothing more.
+    ASSERT_EQ(prompts.asked.size(), 1u);
+
+    touch(QStringLiteral("next.hex"), ":00000001FF\r\n");
+    prompts.files.push_back(home.filePath(QStringLiteral("next.hex")));
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked.back().defaultExt, QStringLiteral("HEX"));
+    EXPECT_EQ(form->ScanLabel->text(), QStringLiteral("Transferring next.hex, 0% complete."));
+    EXPECT_FALSE(shown(form->RetryUpdate));
+    EXPECT_FALSE(shown(form->CloseUpdate));
+    EXPECT_FALSE(form->WeighPanel->isEnabled());
+    tickAndAnswer("\x06");
+    tickAndAnswer("\x06");
+    tickAndAnswer("\x06");
+    EXPECT_EQ(form->ScanLabel->text(), QStringLiteral("Transfer Complete!!"));
+
+    // After "Transfer Complete!!" too; a cancelled dialog goes back to the link.
+    clickF3();
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_FALSE(shown(form->Progress_Panel));
+    EXPECT_TRUE(form->WeighPanel->isEnabled());
+    EXPECT_TRUE(com->isOpen());
+}
+
+TEST_F(MainUpdatePanel, ALostUpdatePortFailsTheUpdateAtOnce)
+{
+    // The adapter pulled mid-update: no reply or time-out can come on a
+    // closed port, so the window must not wait for one.
+    createConnected();
+    startTransfer();
+    scale->failDevice();
+    EXPECT_EQ(form->ScanLabel->text(), QStringLiteral("Transfer Failed!"));
+    EXPECT_TRUE(shown(form->RetryUpdate));
+    EXPECT_TRUE(shown(form->CloseUpdate));
 }
 
 } // namespace

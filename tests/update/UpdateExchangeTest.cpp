@@ -5,6 +5,8 @@
 #include "update/BslBlocks.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
 
 using namespace dalmet;
 using updatetest::UpdateRig;
@@ -79,6 +81,7 @@ TEST_F(UpdateExchange, F3TakesTheLineFromTheLink)
     EXPECT_EQ(dialog.kind, PromptRequest::Kind::OpenFile);
     EXPECT_EQ(dialog.caption, QStringLiteral("Find KX480 Update file."));
     EXPECT_EQ(dialog.filter, QStringLiteral("Hex File|*.hex"));
+    EXPECT_EQ(dialog.defaultExt, QStringLiteral("HEX"));
     EXPECT_EQ(dialog.folder, rig.home.path());
     EXPECT_TRUE(rig.window->panelVisible);
     EXPECT_EQ(rig.driver->UpdateFileName, threeLineFile());
@@ -210,14 +213,19 @@ TEST_F(UpdateExchange, RetryCountStartsAgainAfterEachAck)
 
 TEST_F(UpdateExchange, NakToTheEntryBlockFailsAtOnce)
 {
-    rig.loader.faults.nakTimes[0] = 1;
+    rig.autoReply = false;
     rig.startWith(threeLineFile());
-    rig.run();
-    EXPECT_EQ(rig.sent.size(), 1u);
+    rig.step(); // entry block
+    ASSERT_TRUE(rig.replyTimerArmed());
+    rig.scale.feed("\x15");
+    // Checked before any further step: no resend is scheduled, no time-out left.
     EXPECT_EQ(rig.failuresShown(), 1);
     EXPECT_EQ(rig.window->look.text, kTransferFailedText);
     EXPECT_FALSE(rig.stateTimer.enabled());
-    EXPECT_FALSE(rig.scale.isTimerArmed(rig.state.ScaleTimerTrigger));
+    EXPECT_FALSE(rig.replyTimerArmed());
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.sent.size(), 1u);
+    EXPECT_EQ(rig.failuresShown(), 1);
 }
 
 TEST_F(UpdateExchange, RepliesCountByTheirLastByte)
@@ -291,11 +299,12 @@ TEST_F(UpdateExchange, ARepliesAfterFailureChangeNothing)
     for (const QByteArray& late : {QByteArray("\x06"), QByteArray("\x15"), QByteArray("\x15"), QByteArray("\x06"),
                                    QByteArray("\x15\x15\x15\x15\x15")}) {
         rig.scale.feed(late);
-        rig.run();
+        EXPECT_FALSE(rig.stateTimer.enabled()) << late.toHex().constData();
+        EXPECT_FALSE(rig.replyTimerArmed()) << late.toHex().constData();
+        EXPECT_TRUE(rig.run());
     }
     EXPECT_EQ(rig.sent.size(), sentBefore);
     EXPECT_EQ(rig.window->texts, textsBefore);
-    EXPECT_FALSE(rig.stateTimer.enabled());
     EXPECT_EQ(rig.driver->sender().BslState, -1);
 }
 
@@ -320,14 +329,19 @@ TEST_F(UpdateExchange, RetryStartsAgainFromTheEntryBlock)
 
 TEST_F(UpdateExchange, CloseGivesTheLineBackToTheLink)
 {
+    // keep.going is present: a completed update has its repeat pending when
+    // Close is pressed, and Close must stop it; a failed one never repeats.
     for (bool failed : {true, false}) {
         UpdateRig r;
         r.state.UpdateLogging = true;
+        r.writeFile(QStringLiteral("keep.going"), "");
         r.loader.faults.nakTimes[0] = failed ? 1 : 0;
         r.startWith(r.writeFile(QStringLiteral("fw.hex"), three.join("\r\n")));
-        r.run();
+        ASSERT_TRUE(r.run());
         ASSERT_TRUE(r.window->look.closeVisible);
+        ASSERT_EQ(r.retryTimer.enabled(), !failed) << failed;
         r.window->logShown = true;
+        const size_t sentBefore = r.sent.size();
         r.driver->CloseUpdateClick();
         EXPECT_EQ(r.window->openLinkCalls, 1);
         EXPECT_FALSE(r.window->panelVisible);
@@ -335,8 +349,11 @@ TEST_F(UpdateExchange, CloseGivesTheLineBackToTheLink)
         EXPECT_TRUE(r.window->frontPanelEnabled);
         EXPECT_TRUE(r.pollTimer.enabled());
         EXPECT_FALSE(r.window->busy);
-        EXPECT_FALSE(r.stateTimer.enabled());
-        EXPECT_FALSE(r.retryTimer.enabled());
+        EXPECT_FALSE(r.retryTimer.enabled()) << failed;
+        // Nothing of the update goes on: no repeat, no answer to a late reply.
+        r.scale.feed("\x15");
+        EXPECT_TRUE(r.run());
+        EXPECT_EQ(r.sent.size(), sentBefore) << failed;
     }
 }
 
@@ -344,10 +361,16 @@ TEST_F(UpdateExchange, SendFailuresAreRetriedFiveTimes)
 {
     rig.startWith(threeLineFile());
     rig.scale.failWrites = true;
-    rig.run();
-    // Six tries 200 ms apart, then the failure.
+    // Six tries 200 ms apart, then the failure and nothing more.
+    std::vector<int> tries;
+    while (rig.stateTimer.enabled() && tries.size() < 20) {
+        tries.push_back(rig.stateTimer.interval());
+        EXPECT_EQ(rig.failuresShown(), 0) << "failed before try " << tries.size();
+        rig.step();
+    }
+    EXPECT_EQ(tries, std::vector<int>(6, 200));
     EXPECT_EQ(rig.failuresShown(), 1);
-    EXPECT_FALSE(rig.stateTimer.enabled());
+    EXPECT_TRUE(rig.sent.empty());
     EXPECT_EQ(rig.driver->sender().BslSendFailures, 0);
 }
 
@@ -417,19 +440,86 @@ TEST_F(UpdateExchange, KeepGoingRepeatsACompletedUpdate)
 
 TEST_F(UpdateExchange, ShutdownStopsEverything)
 {
-    rig.autoReply = false;
-    rig.startWith(threeLineFile());
-    rig.step();
-    rig.scale.feed("\x06");
-    rig.shutting = true;
-    rig.run();
-    EXPECT_TRUE(rig.sent.size() == 1u);
-    rig.scale.feed("\x15");
-    EXPECT_FALSE(rig.stateTimer.enabled());
-    EXPECT_EQ(rig.failuresShown(), 0);
+    // Each moment at which the update could go on once the shutdown banner
+    // is up; each must leave it as it stands: nothing sent, nothing
+    // scheduled, no failure reported.
+    struct Case {
+        const char* name;
+        std::function<void(UpdateRig&)> act;
+    };
+    const Case cases[] = {
+        {"the next block's tick", [](UpdateRig& r) { r.driver->StateTimerTimer(); }},
+        {"an ACK", [](UpdateRig& r) { r.scale.feed("\x06"); }},
+        {"a NAK", [](UpdateRig& r) { r.scale.feed("\x15"); }},
+        {"the reply time-out", [](UpdateRig& r) { r.scale.fireTimer(r.state.ScaleTimerTrigger); }},
+        {"F3", [](UpdateRig& r) { r.driver->F3UpdateButtonClick(); }},
+    };
+    for (const Case& c : cases) {
+        UpdateRig r;
+        r.autoReply = false;
+        r.startWith(r.writeFile(QStringLiteral("fw.hex"), three.join("\r\n")));
+        r.step();
+        r.scale.feed("\x06");
+        r.step(); // the first line is out, its reply awaited
+        ASSERT_TRUE(r.replyTimerArmed());
+        // The first case needs a tick that would send: the line's ACK came.
+        if (std::string(c.name) == "the next block's tick") {
+            r.scale.feed("\x06");
+            ASSERT_TRUE(r.stateTimer.enabled());
+        }
+        const size_t sentBefore = r.sent.size();
+        r.shutting = true;
+        c.act(r);
+        EXPECT_EQ(r.scale.takeWritten(), QByteArray()) << c.name;
+        EXPECT_FALSE(r.stateTimer.enabled()) << c.name << ": a next step was scheduled";
+        EXPECT_EQ(r.prompts.asked.size(), 1u) << c.name << ": no dialog";
+        EXPECT_TRUE(r.run()) << c.name;
+        EXPECT_EQ(r.sent.size(), sentBefore) << c.name;
+        EXPECT_EQ(r.failuresShown(), 0) << c.name;
+    }
 }
 
-TEST_F(UpdateExchange, F3IsIgnoredWhileAnUpdateIsOnScreen)
+TEST_F(UpdateExchange, F3OnceShuttingDownAsksForNothing)
+{
+    rig.pollTimer.start();
+    rig.shutting = true;
+    rig.prompts.files.push_back(threeLineFile());
+    rig.driver->F3UpdateButtonClick();
+    EXPECT_TRUE(rig.prompts.asked.empty());
+    EXPECT_TRUE(rig.com.isOpen()) << "the link keeps the line";
+    EXPECT_FALSE(rig.scale.isOpen());
+    EXPECT_TRUE(rig.window->frontPanelEnabled);
+    EXPECT_FALSE(rig.window->panelVisible);
+}
+
+TEST_F(UpdateExchange, ShutdownDuringTheReloadWaitStopsTheRepeat)
+{
+    // The banner can come up while the completion waits for the reload.
+    rig.writeFile(QStringLiteral("keep.going"), "");
+    rig.waiter.onWait = [this](int) { rig.shutting = true; };
+    rig.startWith(threeLineFile());
+    ASSERT_TRUE(rig.run());
+    ASSERT_EQ(rig.waiter.total, 100);
+    EXPECT_EQ(rig.window->look.text, kTransferCompleteText);
+    EXPECT_FALSE(rig.retryTimer.enabled());
+}
+
+TEST_F(UpdateExchange, ARepeatDueDuringShutdownSendsNothing)
+{
+    rig.writeFile(QStringLiteral("keep.going"), "");
+    rig.startWith(threeLineFile());
+    ASSERT_TRUE(rig.run());
+    ASSERT_TRUE(rig.retryTimer.enabled());
+    rig.shutting = true;
+    const size_t sentBefore = rig.sent.size();
+    rig.driver->RetryTimerTimer();
+    EXPECT_FALSE(rig.retryTimer.enabled());
+    EXPECT_FALSE(rig.stateTimer.enabled());
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.sent.size(), sentBefore);
+}
+
+TEST_F(UpdateExchange, F3IsIgnoredWhileATransferRuns)
 {
     rig.startWith(threeLineFile());
     rig.step();
@@ -437,6 +527,53 @@ TEST_F(UpdateExchange, F3IsIgnoredWhileAnUpdateIsOnScreen)
     EXPECT_EQ(rig.prompts.asked.size(), 1u);
     rig.run();
     EXPECT_EQ(rig.sentBlocks(), expectedBlocks(three));
+}
+
+TEST_F(UpdateExchange, F3AfterAnUpdateEndedStartsANewSelection)
+{
+    struct Case {
+        const char* name;
+        bool failed;
+        bool pick; // a file is chosen (else the dialog is cancelled)
+    };
+    const QList<QByteArray> other{":00000001AB", ":00000001FF"};
+    for (const Case& c : {Case{"after Transfer Failed!, a file", true, true},
+                          Case{"after Transfer Complete!!, a file", false, true},
+                          Case{"after Transfer Complete!!, cancelled", false, false}}) {
+        UpdateRig r;
+        r.writeFile(QStringLiteral("keep.going"), "");
+        r.loader.faults.nakTimes[1] = c.failed ? 5 : 0;
+        r.startWith(r.writeFile(QStringLiteral("fw.hex"), three.join("\r\n")));
+        ASSERT_TRUE(r.run());
+        ASSERT_EQ(r.window->look.text, c.failed ? kTransferFailedText : kTransferCompleteText) << c.name;
+        r.loader.faults.nakTimes.clear();
+        r.loader.advance(r.nowMs + 10000);
+        r.sent.clear();
+
+        const QString next = r.writeFile(QStringLiteral("next.hex"), other.join("\r\n"));
+        r.prompts.files.push_back(c.pick ? next : QString());
+        r.driver->F3UpdateButtonClick();
+        ASSERT_EQ(r.prompts.asked.size(), 2u) << c.name << ": no new selection";
+        EXPECT_EQ(r.prompts.asked.back().caption, QStringLiteral("Find KX480 Update file.")) << c.name;
+        // The completed update's repeat does not start under the new one.
+        EXPECT_FALSE(r.retryTimer.enabled()) << c.name;
+        if (c.pick) {
+            EXPECT_EQ(r.driver->UpdateFileName, next) << c.name;
+            EXPECT_FALSE(r.window->look.closeVisible) << c.name;
+            EXPECT_FALSE(r.window->look.retryVisible) << c.name;
+            EXPECT_EQ(r.window->openLinkCalls, 0) << c.name;
+            ASSERT_TRUE(r.run());
+            EXPECT_EQ(r.sentBlocks(), expectedBlocks(other)) << c.name;
+            EXPECT_EQ(r.delays().front(), 200) << c.name;
+            EXPECT_EQ(r.window->look.text, kTransferCompleteText) << c.name;
+        } else {
+            EXPECT_EQ(r.window->openLinkCalls, 1) << c.name;
+            EXPECT_FALSE(r.window->panelVisible) << c.name;
+            EXPECT_TRUE(r.window->frontPanelEnabled) << c.name;
+            EXPECT_TRUE(r.run());
+            EXPECT_TRUE(r.sent.empty()) << c.name;
+        }
+    }
 }
 
 } // namespace

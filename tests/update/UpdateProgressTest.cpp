@@ -13,10 +13,12 @@ namespace {
 
 TEST(UpdateProgress, PercentIsTruncated)
 {
+    // In single precision 53/100 is 0.52999997, times 100 is 52.999996: 52
+    // (double precision would give 53).
     struct Case {
         int pos, max, percent;
     };
-    for (const Case c : {Case{0, 100, 0}, Case{1, 3, 33}, Case{2, 3, 66}, Case{29, 100, 29}, Case{57, 100, 57},
+    for (const Case c : {Case{0, 100, 0}, Case{1, 3, 33}, Case{2, 3, 66}, Case{29, 100, 29}, Case{53, 100, 52}, Case{57, 100, 57},
                          Case{199, 200, 99}, Case{100, 100, 100}, Case{1, 7, 14}, Case{5, 0, 0}})
         EXPECT_EQ(transferPercent(c.pos, c.max), c.percent) << c.pos << "/" << c.max;
 }
@@ -38,6 +40,7 @@ TEST(UpdateProgress, LabelFollowsTheLinesAndBlinksEveryTwenty)
             seen[rig.window->look.barValue] = rig.window->look;
 
     EXPECT_EQ(seen.at(50).text, QStringLiteral("Transferring kx480-1.11.hex, 50% complete."));
+    EXPECT_EQ(seen.at(53).text, QStringLiteral("Transferring kx480-1.11.hex, 52% complete."));
     EXPECT_EQ(seen.at(100).text, QStringLiteral("Transferring kx480-1.11.hex, 100% complete."));
     // Red with yellow text at the start; the colours swap at 0, 20, 40, 60, 80 and 100.
     const std::pair<int, PanelColour> backgrounds[] = {

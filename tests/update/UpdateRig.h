@@ -62,6 +62,19 @@ struct FakeUpdateWindow : dalmet::UpdateWindow {
     void appendLogLine(const QString& t) override { log << t; }
 };
 
+// The update port, recording how long each reply timer is armed for.
+class RecordingPort : public dalmet::FakeSerialPort {
+public:
+    std::vector<int> armedMs;
+
+protected:
+    void armTimer(quint16 handle, int ms) override
+    {
+        armedMs.push_back(ms);
+        FakeSerialPort::armTimer(handle, ms);
+    }
+};
+
 // One block that went out, and the pause that preceded it.
 struct Sent {
     int delayMs; // the StateTimer interval of the tick that sent it (-1: not sent by a tick)
@@ -140,10 +153,20 @@ public:
         }
         return false;
     }
-    void run(int maxSteps = 100000)
+    // Steps until nothing is pending. False when it was still going after
+    // maxSteps (a loop that never ends). Once it returns true the sender's
+    // timer and the reply timer are off by construction, so checking them
+    // afterwards proves nothing.
+    bool run(int maxSteps = 100000)
     {
-        while (maxSteps-- > 0 && step()) {
-        }
+        while (maxSteps-- > 0)
+            if (!step())
+                return true;
+        return false;
+    }
+    bool replyTimerArmed() const
+    {
+        return state.ScaleTimerTrigger != 0 && scale.isTimerArmed(state.ScaleTimerTrigger);
     }
     // Hands what was written to the loader and feeds its answer back.
     void deliver(int delay)
@@ -178,7 +201,8 @@ public:
     QTemporaryDir home;
     dalmet::ScriptedPrompter prompts;
     dalmet::PrompterGuard guard{&prompts};
-    dalmet::FakeSerialPort com, scale;
+    dalmet::FakeSerialPort com;
+    RecordingPort scale;
     dalmet::LinkState state;
     dalmet::Timer pollTimer{nullptr, 100}, stateTimer{nullptr, 200}, watchdogTimer{nullptr, 1000},
         retryTimer{nullptr, 2500};
