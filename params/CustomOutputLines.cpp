@@ -158,20 +158,10 @@ QStringList initialLines()
 
 QStringList makerTemplateLines() { return makerTemplateDefinition(); }
 
-// The definitions are written back whole on every save, and the file writer
-// refuses control characters; a stray one read from a file is dropped here so
-// that the file can still be saved.
-static QStringList withoutControlCharacters(QStringList lines)
-{
-    for (QString& line : lines)
-        line.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    return lines;
-}
-
 void readCustomOutputs(const IniFile& ini, QStringList* com1, QStringList* com2)
 {
-    *com1 = withoutControlCharacters(ini.sectionValues(kSection1));
-    *com2 = withoutControlCharacters(ini.sectionValues(kSection2));
+    *com1 = ini.sectionValues(kSection1);
+    *com2 = ini.sectionValues(kSection2);
     if (com2->isEmpty())
         *com2 = *com1;
 }

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainLinkWidget, DisplayLabelsAndFunctionBarLieWhereTheFaceHasThem)
 {
-    EXPECT_EQ(QRect(form->WeighPanel->mapTo(form.get(), QPoint(0, 0)), form->WeighPanel->size()),
+    EXPECT_EQ(QRect(form->WeightPanel->mapTo(form.get(), QPoint(0, 0)), form->WeightPanel->size()),
               QRect(202, 85, 415, 97));
     EXPECT_EQ(form->ConnectedLabel->mapTo(form.get(), QPoint(0, 0)), QPoint(16, 168));
     EXPECT_EQ(form->CommandSent->mapTo(form.get(), QPoint(0, 0)), QPoint(688, 168));
