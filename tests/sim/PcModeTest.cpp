@@ -1,28 +1,14 @@
 // PC mode of the simulated indicator: what it sends and takes.
+#include "support/TransferRecords.h"
 #include "sim/PcMode.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using namespace testrecords;
+
 using namespace kx480;
-
-constexpr char STX = 0x02;
-constexpr char EOT = 0x04;
-constexpr char ACK = 0x06;
-constexpr char NAK = 0x15;
-
-const QByteArray kHeld =
-    "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.000,0,1,3,3,1,2,02,3,1,1,2,1,1,3,3,2,2,\r\n"
-    "[CAL],5000,1,4,4,1.0000,1,2,\r\n"
-    "[ANY],1,1,1,1,0,\r\n"
-    "[420],0,5000,1,1,0,0,\r\n"
-    "[TKT],t,10,6,d,10,8,G,12,8,T,14,8,N,16,8,\r\n"
-    "[PRN],1,1,12,1,\r\n"
-    "[CST],<A><B><C><G><T>,\r\n"
-    "[CFM],0,0,0,6,0,0,0,0,1,0,0,4,0D,W<D>,2,02,3,0D,0,20,lb,kg,M,O,GR,TA,NT,,I,\r\n"
-    "[CS2],<W><S>[ ]<U>[ ]<M>[  ],\r\n"
-    "[CF2],0,1,0,7,1,1,1,2,1,0,0,0,0D,,2,02,4,0D,0,20,LB,KG,MO,OR,G,T,N,OK,IN,\r\n";
 
 class PcModeTest : public ::testing::Test {
 protected:
@@ -49,7 +35,7 @@ TEST_F(PcModeTest, UploadSendsTheHeldSetAndTheAckEndsPcMode)
     ind.frameTick();
     EXPECT_TRUE(take().isEmpty()) << "no display while in PC mode";
     ind.receive("u");
-    EXPECT_EQ(take(), STX + kHeld + EOT);
+    EXPECT_EQ(take(), STX + kTenRecords + EOT);
     ind.receive(QByteArray(1, ACK));
     EXPECT_EQ(ind.mode(), nullptr);
     EXPECT_EQ(config.uploadsAcknowledged, 1);
@@ -60,12 +46,12 @@ TEST_F(PcModeTest, UploadSendsTheHeldSetAndTheAckEndsPcMode)
 TEST_F(PcModeTest, RecordCountsOfTheUpload)
 {
     config.uploadRecords = 8;
-    EXPECT_EQ(config.uploadLines().join("\r\n") + "\r\n", kHeld.left(kHeld.indexOf("[CS2]")));
+    EXPECT_EQ(config.uploadLines().join("\r\n") + "\r\n", kTenRecords.left(kTenRecords.indexOf("[CS2]")));
     config.uploadRecords = 10;
     config.secondOutput = false;
     config.clock = "10,15,00,06,14,26,";
     EXPECT_EQ(config.uploadLines().join("\r\n") + "\r\n",
-              kHeld.left(kHeld.indexOf("[CS2]")) + "[TAD],10,15,00,06,14,26,\r\n");
+              kTenRecords.left(kTenRecords.indexOf("[CS2]")) + "[TAD],10,15,00,06,14,26,\r\n");
 }
 
 TEST_F(PcModeTest, Faults)
@@ -75,7 +61,7 @@ TEST_F(PcModeTest, Faults)
         PcModeFaults faults;
         QByteArray afterU;
     } cases[] = {
-        {"NoStx", {false, false, false, true, false}, kHeld + EOT},
+        {"NoStx", {false, false, false, true, false}, kTenRecords + EOT},
         {"Silent", {false, true, false, false, false}, QByteArray()},
     };
     for (const Case& c : cases) {
@@ -107,7 +93,7 @@ TEST_F(PcModeTest, RepeatedRequestIsAcknowledgedAgainAndIsNoDownload)
 
 TEST_F(PcModeTest, DownloadReplacesTheHeldSet)
 {
-    QByteArray sent = kHeld;
+    QByteArray sent = kTenRecords;
     sent.replace("[CAL],5000,", "[CAL],6000,");
     sent += "[TAD],14,05,09,12,31,26,\r\n";
     ind.receive("pcmode");
@@ -116,14 +102,14 @@ TEST_F(PcModeTest, DownloadReplacesTheHeldSet)
     ind.receive(STX + sent + EOT);
     EXPECT_EQ(take(), QByteArray(1, ACK));
     EXPECT_EQ(ind.mode(), nullptr);
-    EXPECT_EQ(config.heldLines().join("\r\n") + "\r\n", QByteArray(kHeld).replace("[CAL],5000,", "[CAL],6000,"));
+    EXPECT_EQ(config.heldLines().join("\r\n") + "\r\n", QByteArray(kTenRecords).replace("[CAL],5000,", "[CAL],6000,"));
     EXPECT_EQ(config.clock, "14,05,09,12,31,26,");
     EXPECT_TRUE(config.secondOutput);
 }
 
 TEST_F(PcModeTest, NineRecordsMeanNoSecondOutput)
 {
-    const QByteArray nine = kHeld.left(kHeld.indexOf("[CS2]")) + "[TAD],14,05,09,12,31,26,\r\n";
+    const QByteArray nine = kTenRecords.left(kTenRecords.indexOf("[CS2]")) + "[TAD],14,05,09,12,31,26,\r\n";
     QString why;
     EXPECT_TRUE(config.acceptDownload(nine, &why)) << why.toStdString();
     EXPECT_FALSE(config.secondOutput);
@@ -132,7 +118,7 @@ TEST_F(PcModeTest, NineRecordsMeanNoSecondOutput)
 
 TEST_F(PcModeTest, BrokenDownloadsAreRefusedAndChangeNothing)
 {
-    const QByteArray good = kHeld + "[TAD],14,05,09,12,31,26,\r\n";
+    const QByteArray good = kTenRecords + "[TAD],14,05,09,12,31,26,\r\n";
     const std::pair<const char*, QByteArray> cases[] = {
         {"FieldMissing", QByteArray(good).replace("[ANY],1,1,1,1,0,", "[ANY],1,1,1,1,")},
         {"OutOfOrder", QByteArray(good).replace("[CAL]", "[ANY]")},
@@ -145,7 +131,7 @@ TEST_F(PcModeTest, BrokenDownloadsAreRefusedAndChangeNothing)
         QString why;
         EXPECT_FALSE(config.acceptDownload(text, &why)) << name;
         EXPECT_FALSE(why.isEmpty()) << name;
-        EXPECT_EQ(config.heldLines().join("\r\n") + "\r\n", kHeld) << name;
+        EXPECT_EQ(config.heldLines().join("\r\n") + "\r\n", kTenRecords) << name;
     }
     ind.receive("pcmode");
     ind.receive("d");
@@ -160,7 +146,7 @@ TEST_F(PcModeTest, ReadyAfterTheTextFault)
     ind.receive("pcmode");
     ind.receive("d");
     take();
-    ind.receive(STX + kHeld + "[TAD],14,05,09,12,31,26,\r\n" + EOT);
+    ind.receive(STX + kTenRecords + "[TAD],14,05,09,12,31,26,\r\n" + EOT);
     EXPECT_EQ(take(), "ready");
     EXPECT_EQ(config.downloadsAccepted, 0);
 }

@@ -1,6 +1,7 @@
 // The editor's transfer dialog with the main window on scripted ports: the
 // Upload and Download buttons with their prompts, the status panel, Cancel
 // and OK, and storing an upload as a parameter file.
+#include "support/TransferRecords.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
@@ -29,34 +30,7 @@ using namespace dalmet;
 
 namespace {
 
-constexpr char STX = 0x02;
-constexpr char EOT = 0x04;
-constexpr char ACK = 0x06;
-
-const QByteArray kRecords =
-    "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.000,0,1,3,3,1,2,02,3,1,1,2,1,1,3,3,2,2,\r\n"
-    "[CAL],5000,1,4,4,1.0000,1,2,\r\n"
-    "[ANY],1,1,1,1,0,\r\n"
-    "[420],0,5000,1,1,0,0,\r\n"
-    "[TKT],t,10,6,d,10,8,G,12,8,T,14,8,N,16,8,\r\n"
-    "[PRN],1,1,12,1,\r\n"
-    "[CST],<A><B><C><G><T>,\r\n"
-    "[CFM],0,0,0,6,0,0,0,0,1,0,0,4,0D,W<D>,2,02,3,0D,0,20,lb,kg,M,O,GR,TA,NT,,I,\r\n"
-    "[CS2],<W><S>[ ]<U>[ ]<M>[  ],\r\n"
-    "[CF2],0,1,0,7,1,1,1,2,1,0,0,0,0D,,2,02,4,0D,0,20,LB,KG,MO,OR,G,T,N,OK,IN,\r\n";
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using namespace testrecords;
 
 class TransferDialogTest : public ::testing::Test {
 protected:
@@ -107,7 +81,7 @@ protected:
     std::string shownLines() const { return lines().join("|").toStdString(); }
     QString caption() const { return editor->TransferButton->text(); }
     // A whole upload, from the button to "Upload Complete!".
-    void uploadAll(const QByteArray& records = kRecords)
+    void uploadAll(const QByteArray& records = kTenRecords)
     {
         acknowledgeSoon();
         editor->FileUploadClick();
@@ -226,7 +200,7 @@ TEST_F(TransferDialogTest, StoringThatFailsKeepsTheCurrentFile)
 
 TEST_F(TransferDialogTest, OkAfterAFailedUploadOnlyCloses)
 {
-    uploadAll(kRecords.left(kRecords.indexOf("[TKT]")) + "[TKT],x,1,1,\r\n" + kRecords.mid(kRecords.indexOf("[PRN]")));
+    uploadAll(kTenRecords.left(kTenRecords.indexOf("[TKT]")) + "[TKT],x,1,1,\r\n" + kTenRecords.mid(kTenRecords.indexOf("[PRN]")));
     EXPECT_EQ(lines().last(), "Upload Failed..");
     editor->TransferButton->click();
     EXPECT_TRUE(prompts.asked.empty());

@@ -1,6 +1,7 @@
 // The transfer exchange on the scripted port, behind the real receive
 // dispatcher and ParameterTimer tick: PC mode, upload, download and every
 // reply, with the editor's dialog recorded.
+#include "support/TransferRecords.h"
 #include "link/LinkFixture.h"
 #include "platform/ProgramFolder.h"
 #include "support/FileSizeLimit.h"
@@ -11,13 +12,10 @@
 
 namespace {
 
+using namespace testrecords;
+
 using namespace dalmet;
 using namespace dalmet::transfer;
-
-constexpr char STX = 0x02;
-constexpr char EOT = 0x04;
-constexpr char ACK = 0x06;
-constexpr char NAK = 0x15;
 
 struct RecordedDialog : TransferDialog {
     void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override
@@ -52,31 +50,6 @@ struct RecordedDialog : TransferDialog {
     int served = 0;
     std::function<void(int)> onServe;
 };
-
-const QByteArray kRecords =
-    "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.000,0,1,3,3,1,2,02,3,1,1,2,1,1,3,3,2,2,\r\n"
-    "[CAL],5000,1,4,4,1.0000,1,2,\r\n"
-    "[ANY],1,1,1,1,0,\r\n"
-    "[420],0,5000,1,1,0,0,\r\n"
-    "[TKT],t,10,6,d,10,8,G,12,8,T,14,8,N,16,8,\r\n"
-    "[PRN],1,1,12,1,\r\n"
-    "[CST],<A><B><C><G><T>,\r\n"
-    "[CFM],0,0,0,6,0,0,0,0,1,0,0,4,0D,W<D>,2,02,3,0D,0,20,lb,kg,M,O,GR,TA,NT,,I,\r\n"
-    "[CS2],<W><S>[ ]<U>[ ]<M>[  ],\r\n"
-    "[CF2],0,1,0,7,1,1,1,2,1,0,0,0,0D,,2,02,4,0D,0,20,LB,KG,MO,OR,G,T,N,OK,IN,\r\n";
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 class TransferExchangeTest : public linktest::LinkFixture {
 protected:
@@ -121,12 +94,12 @@ protected:
 TEST_F(TransferExchangeTest, UploadInOneReadIsStoredParsedAndAcknowledged)
 {
     beginUpload();
-    port.feed(STX + kRecords + EOT);
+    port.feed(STX + kTenRecords + EOT);
     EXPECT_EQ(dialog.history.join("|").toStdString(),
               "Beginning upload...|Uploading Settings...|closing:Upload Complete!");
     EXPECT_EQ(port.takeWritten(), QByteArray(1, ACK));
     EXPECT_EQ(state.TransferState, 0);
-    EXPECT_EQ(readFile(programFile("Upload.Txt")), kRecords);
+    EXPECT_EQ(readFile(programFile("Upload.Txt")), kTenRecords);
     EXPECT_EQ(exchange->uploadList().value(0), "[Configuration]");
     EXPECT_EQ(exchange->uploadList().value(exchange->uploadList().size() - 1), "Invalid Token=IN");
     EXPECT_TRUE(exchange->uploadList().contains("Height=6.0")) << "page size from the editor";
@@ -136,7 +109,7 @@ TEST_F(TransferExchangeTest, UploadInOneReadIsStoredParsedAndAcknowledged)
 TEST_F(TransferExchangeTest, StrayBytesThenThreeRecordsIsAParseError)
 {
     beginUpload();
-    const QByteArray three = kRecords.left(kRecords.indexOf("[420]"));
+    const QByteArray three = kTenRecords.left(kTenRecords.indexOf("[420]"));
     port.feed("\x11zz" + QByteArray(1, STX) + three + EOT);
     EXPECT_EQ(readFile(programFile("Upload.Txt")), three) << "only the text after the STX";
     EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Failed.. Error Parsing Data.");
@@ -148,7 +121,7 @@ TEST_F(TransferExchangeTest, StrayBytesThenThreeRecordsIsAParseError)
 TEST_F(TransferExchangeTest, ManySmallReadsAreAnnouncedOnceAndParsedAtTheEot)
 {
     beginUpload();
-    const QByteArray all = STX + kRecords + EOT;
+    const QByteArray all = STX + kTenRecords + EOT;
     for (qsizetype i = 0; i + 1 < all.size(); i += 7) {
         port.feed(all.mid(i, qMin<qsizetype>(7, all.size() - 1 - i)));
         ASSERT_TRUE(closingLines().isEmpty()) << "no parse before the EOT";
@@ -162,7 +135,7 @@ TEST_F(TransferExchangeTest, ManySmallReadsAreAnnouncedOnceAndParsedAtTheEot)
 TEST_F(TransferExchangeTest, UploadLongerThanTheDisplayBufferIsCollectedWhole)
 {
     // Long stream formats make a set of well over 1023 characters.
-    QByteArray big = kRecords;
+    QByteArray big = kTenRecords;
     big.replace("[CST],<A><B><C><G><T>,", "[CST]," + QByteArray(500, 'x').replace('x', "[A]") + ",");
     big.replace("[CS2],<W><S>[ ]<U>[ ]<M>[  ],", "[CS2]," + QByteArray(400, 'y').replace('y', "[B]") + ",");
     ASSERT_GT(big.size(), 2400);
@@ -197,7 +170,7 @@ TEST_F(TransferExchangeTest, EightRecordsFromAnOlderIndicatorVersion)
 {
     records = 8;
     beginUpload();
-    port.feed(STX + kRecords.left(kRecords.indexOf("[CS2]")) + EOT);
+    port.feed(STX + kTenRecords.left(kTenRecords.indexOf("[CS2]")) + EOT);
     EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Complete!");
     EXPECT_EQ(exchange->uploadList().value(exchange->uploadList().size() - 1), "Invalid Token=I");
 }
@@ -206,7 +179,7 @@ TEST_F(TransferExchangeTest, UploadTxtThatCannotBeCreatedOrWritten)
 {
     beginUpload();
     QDir().mkpath(programFile("Upload.Txt")); // a folder of that name
-    port.feed(STX + kRecords + EOT);
+    port.feed(STX + kTenRecords + EOT);
     EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Failed....");
     EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
     QDir(programFile("Upload.Txt")).removeRecursively();
@@ -215,7 +188,7 @@ TEST_F(TransferExchangeTest, UploadTxtThatCannotBeCreatedOrWritten)
     beginUpload();
     {
         FileSizeLimit limit(64);
-        port.feed(STX + kRecords + EOT);
+        port.feed(STX + kTenRecords + EOT);
     }
     EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Failed...");
     EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
