@@ -148,6 +148,7 @@ public:
     QWidget* BackPanel = nullptr;          // holds the pages; disabled while the panel shows
     void TransferButtonClick();
     int waitForPcMode(const QString& passText);
+    bool openPcMode(const QString& what, int* remaining);
     QStringList transferStatusLines() const { return transferLines_; }
     // TransferDialog.
     void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override;

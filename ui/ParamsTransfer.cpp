@@ -199,20 +199,30 @@ int TParameterForm::waitForPcMode(const QString& passText)
 
 // ---- the buttons ----
 
+// Opens the status dialog and waits for PC mode; false when the transfer has
+// ended here (no port, or no answer within the wait).
+bool TParameterForm::openPcMode(const QString& what, int* remaining)
+{
+    showTransferStatus(true, false, QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what), false);
+    *remaining = waitForPcMode(QStringLiteral("Initializing KX480 %1... please wait. ").arg(what));
+    TransferExchange* t = exchange();
+    if (!t)
+        return false;
+    if (t->waitRanOut()) {
+        showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
+        return false;
+    }
+    return true;
+}
+
 void TParameterForm::FileUploadClick()
 {
     stopDebugMonitorForTransfer();
-    showTransferStatus(true, false, QStringLiteral("Initializing KX480 Upload... please wait.  "), false);
-    const int remaining = waitForPcMode(QStringLiteral("Initializing KX480 Upload... please wait. "));
-    TransferExchange* t = exchange();
-    if (!t)
+    int remaining = 0;
+    if (!openPcMode(QStringLiteral("Upload"), &remaining))
         return;
-    if (t->waitRanOut()) {
-        showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
-        return;
-    }
     if (MainForm->state.TransferEvent == 2 && remaining == 0)
-        t->requestUpload(); // the next ParameterTimer tick sends "u"
+        exchange()->requestUpload(); // the next ParameterTimer tick sends "u"
 }
 
 void TParameterForm::FileDownloadClick()
@@ -245,22 +255,16 @@ void TParameterForm::FileDownloadClick()
                            PromptButtons::YesNo)
         != PromptAnswer::Yes)
         return;
-    showTransferStatus(true, false, QStringLiteral("Initializing KX480 Download... please wait.  "), false);
-    const int remaining = waitForPcMode(QStringLiteral("Initializing KX480 Download... please wait. "));
-    TransferExchange* t = exchange();
-    if (!t)
+    int remaining = 0;
+    if (!openPcMode(QStringLiteral("Download"), &remaining))
         return;
-    if (t->waitRanOut()) {
-        showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
-        return;
-    }
     if (MainForm->state.TransferEvent != 2)
         return;
     if (remaining != 0) {
         showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
         return;
     }
-    t->requestDownload(FileName, downloadEditorState()); // the next tick sends "d"
+    exchange()->requestDownload(FileName, downloadEditorState()); // the next tick sends "d"
 }
 
 void TParameterForm::TransferButtonClick()
