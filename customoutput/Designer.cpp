@@ -21,8 +21,20 @@ CustomOutputDesigner::CustomOutputDesigner(DesignerHost& host, QObject* parent)
 
 // ---- definitions ----
 
-void CustomOutputDesigner::readDefinitions(const QStringList& com1, const QStringList& com2)
+// The definitions are written back whole on every save, and the file writer
+// refuses control characters; a stray one read from a file is dropped here so
+// that the file can still be saved.
+static QStringList withoutControlCharacters(QStringList lines)
 {
+    for (QString& line : lines)
+        line.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return lines;
+}
+
+void CustomOutputDesigner::readDefinitions(const QStringList& read1, const QStringList& read2)
+{
+    const QStringList com1 = withoutControlCharacters(read1);
+    const QStringList com2 = withoutControlCharacters(read2);
     // The user-defined codes and the poll string a load starts from.
     controls_.code = {13, 32, 32, 32};
     controls_.pollString = QStringLiteral("W<D>");

@@ -31,6 +31,16 @@ TEST(Definitions, ReadLoadsComOneAndWritesTheScratchFile)
     EXPECT_EQ(scratch.readAll(), "Stream Format=<W>[ kg]\r\nStart Token=5\r\nOK Token=\r\n");
 }
 
+TEST(Definitions, ControlCharactersReadFromAFileAreDropped)
+{
+    DesignerFixture f;
+    f.read({QStringLiteral("Motion Token=\x02M\x7f"), QStringLiteral("Stream Format=<G>\t[ kg]")},
+           {QStringLiteral("Start Char Token=7\x01")});
+    EXPECT_TRUE(f.designer.TempCom1.contains("Motion Token=M"));
+    EXPECT_TRUE(f.designer.TempCom1.contains("Stream Format=<G>[ kg]"));
+    EXPECT_TRUE(f.designer.TempCom2.contains("Start Char Token=7"));
+}
+
 TEST(Definitions, SwitchingKeepsEachOutputsEditsAndOneSaveWritesBoth)
 {
     DesignerFixture f;

@@ -156,19 +156,9 @@ void CustomOutputPage::setCustomOutputs(int count)
     syncing_ = was;
 }
 
-// The definitions are written back whole on every save, and the file writer
-// refuses control characters; a stray one read from a file is dropped here so
-// that the file can still be saved.
-static QStringList withoutControlCharacters(QStringList lines)
-{
-    for (QString& line : lines)
-        line.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    return lines;
-}
-
 void CustomOutputPage::showDefinitions(const QStringList& com1, const QStringList& com2)
 {
-    designer_.readDefinitions(withoutControlCharacters(com1), withoutControlCharacters(com2));
+    designer_.readDefinitions(com1, com2);
 }
 
 void CustomOutputPage::prepareSave() { designer_.prepareSave(); }
