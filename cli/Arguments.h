@@ -1,0 +1,25 @@
+#pragma once
+// The command line of dalmet-cli: line options before or after the command,
+// the command word and its own arguments.
+#include "cli/CliContext.h"
+
+namespace dalmet::cli {
+
+struct ParsedArguments {
+    CliOptions options;
+    bool help = false;
+    bool version = false;
+    // Empty when the arguments are usable; else what is wrong with them.
+    QString error;
+};
+
+// args without the program name.
+ParsedArguments parseArguments(const QStringList& args);
+
+// The text --help prints.
+QString usageText();
+
+// Baud rates the line accepts (the port dialog's list).
+const QList<int>& acceptedBaudRates();
+
+} // namespace dalmet::cli

@@ -1,0 +1,64 @@
+#pragma once
+// What every dalmet-cli command gets: the parsed options, where its output
+// goes, and the exit codes scripts rely on.
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+
+namespace dalmet::cli {
+
+// Exit codes, the same for every command.
+enum ExitCode : int {
+    kExitOk = 0,        // done; diff: the two sides are equal
+    kExitRefused = 1,   // the indicator or the checks refused it; diff: they differ
+    kExitLine = 2,      // no device, no permission, silence, a line that failed
+    kExitBadInput = 3,  // bad arguments, a missing or malformed file
+};
+
+enum class CliParity { None, Even, Odd };
+enum class CliMode { Continuous, Demand };
+
+// Line options given on the command line; unset ones come from Port.Ini.
+struct LineOptions {
+    QString device;          // --device PATH
+    std::optional<int> baud; // --baud N (a rate of the port dialog's list)
+    std::optional<CliParity> parity;
+    std::optional<CliMode> mode;
+};
+
+struct CliOptions {
+    LineOptions line;
+    bool json = false;                // --json
+    std::optional<qint64> count;      // --count N (monitor)
+    std::optional<double> seconds;    // --seconds S (monitor)
+    QString command;                  // weight, monitor, key, tare, upload, download, update, diff
+    QStringList args;                 // the command's own arguments
+    // diff: which of its two sides is the indicator (the token "--device").
+    bool diffSideIsDevice[2] = {false, false};
+};
+
+// Standard output for results, standard error for messages. Tests give
+// their own streams.
+struct CliContext {
+    CliOptions options;
+    QTextStream* out = nullptr;
+    QTextStream* err = nullptr;
+    // Whether standard output is a terminal (progress bars redraw in place).
+    bool outIsTerminal = false;
+
+    // Writes "dalmet-cli: <message>" and a line break to standard error.
+    void error(const QString& message) const;
+    // A result line on standard output.
+    void print(const QString& line) const;
+};
+
+// Ctrl+C (SIGINT) and SIGTERM: set once a signal arrived. Commands poll it
+// and finish cleanly (leave PC mode, keep files whole).
+bool interrupted();
+// Installs the handlers and wakes the Qt event loop when a signal arrives.
+void installInterruptHandlers();
+// For tests: forget an earlier interruption.
+void resetInterrupted();
+
+} // namespace dalmet::cli

@@ -1,0 +1,61 @@
+// dalmet-cli: the KX480 jobs from a terminal or a script, one command per
+// job. Argument handling and output only; the work is done by the library.
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace dalmet::cli;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Dalmet"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvane Scales"));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    CliContext ctx;
+    ctx.out = &out;
+    ctx.err = &err;
+    ctx.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+
+    const ParsedArguments parsed = parseArguments(QCoreApplication::arguments().mid(1));
+    if (parsed.help) {
+        out << usageText();
+        return kExitOk;
+    }
+    if (parsed.version) {
+        out << "dalmet-cli " << QStringLiteral(DALMET_VERSION) << '\n';
+        return kExitOk;
+    }
+    if (!parsed.error.isEmpty()) {
+        ctx.error(parsed.error);
+        return kExitBadInput;
+    }
+    ctx.options = parsed.options;
+
+    installInterruptHandlers();
+
+    const QString& c = ctx.options.command;
+    if (c == QLatin1String("weight"))
+        return runWeight(ctx);
+    if (c == QLatin1String("monitor"))
+        return runMonitor(ctx);
+    if (c == QLatin1String("key"))
+        return runKey(ctx);
+    if (c == QLatin1String("tare"))
+        return runTare(ctx);
+    if (c == QLatin1String("upload"))
+        return runUpload(ctx);
+    if (c == QLatin1String("download"))
+        return runDownload(ctx);
+    if (c == QLatin1String("update"))
+        return runUpdate(ctx);
+    if (c == QLatin1String("diff"))
+        return runDiff(ctx);
+    ctx.error(QStringLiteral("unknown command \"%1\"").arg(c));
+    return kExitBadInput;
+}
