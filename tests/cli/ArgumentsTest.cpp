@@ -1,0 +1,173 @@
+// The command line of dalmet-cli: what each good line selects, and what a
+// bad one is told.
+#include "cli/Arguments.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace dalmet::cli;
+
+namespace {
+QStringList words(const char* line) { return QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+} // namespace
+
+TEST(CliArguments, CommandsTakeTheirArguments)
+{
+    struct Case {
+        const char* line;
+        const char* command;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"weight", "weight", {}},
+        {"monitor", "monitor", {}},
+        {"key ZERO", "key", {"ZERO"}},
+        {"tare 12.5", "tare", {"12.5"}},
+        {"upload site1.dat", "upload", {"site1.dat"}},
+        {"download site1.dat", "download", {"site1.dat"}},
+        {"update fw.hex", "update", {"fw.hex"}},
+        {"diff a.dat b.dat", "diff", {"a.dat", "b.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ParsedArguments p = parseArguments(words(c.line));
+        EXPECT_EQ(p.error, QString());
+        EXPECT_EQ(p.options.command, QLatin1String(c.command));
+        EXPECT_EQ(p.options.args, c.args);
+        EXPECT_FALSE(p.options.json);
+        EXPECT_TRUE(p.options.line.device.isEmpty());
+    }
+}
+
+TEST(CliArguments, LineOptionsGoBeforeOrAfterTheCommand)
+{
+    for (const char* line : {"--device /dev/ttyUSB0 --baud 9600 --parity odd --mode demand weight",
+                             "weight --device /dev/ttyUSB0 --baud 9600 --parity odd --mode demand",
+                             "weight --device=/dev/ttyUSB0 --baud=9600 --parity=ODD --mode=Demand"}) {
+        SCOPED_TRACE(line);
+        const ParsedArguments p = parseArguments(words(line));
+        ASSERT_EQ(p.error, QString());
+        EXPECT_EQ(p.options.command, QStringLiteral("weight"));
+        EXPECT_EQ(p.options.line.device, QStringLiteral("/dev/ttyUSB0"));
+        EXPECT_EQ(p.options.line.baud, 9600);
+        EXPECT_EQ(p.options.line.parity, CliParity::Odd);
+        EXPECT_EQ(p.options.line.mode, CliMode::Demand);
+    }
+    const ParsedArguments p = parseArguments(words("--parity none --mode continuous --json monitor --count 3 --seconds 1.5"));
+    ASSERT_EQ(p.error, QString());
+    EXPECT_EQ(p.options.line.parity, CliParity::None);
+    EXPECT_EQ(p.options.line.mode, CliMode::Continuous);
+    EXPECT_TRUE(p.options.json);
+    EXPECT_EQ(p.options.count, 3);
+    EXPECT_EQ(p.options.seconds, 1.5);
+}
+
+TEST(CliArguments, EveryBaudRateOfTheIndicatorAndNoOther)
+{
+    for (int baud : {2400, 4800, 9600, 19200, 38400, 57600, 115200}) {
+        const ParsedArguments p = parseArguments({QStringLiteral("--baud"), QString::number(baud), QStringLiteral("weight")});
+        EXPECT_EQ(p.error, QString()) << baud;
+        EXPECT_EQ(p.options.line.baud, baud);
+    }
+    for (const char* bad : {"1200", "9601", "fast", ""}) {
+        const ParsedArguments p = parseArguments({QStringLiteral("--baud"), QLatin1String(bad), QStringLiteral("weight")});
+        EXPECT_EQ(p.error, QStringLiteral("--baud %1: not a baud rate of the indicator (2400, 4800, 9600, 19200, 38400, "
+                                          "57600, 115200)")
+                               .arg(QLatin1String(bad)))
+            << bad;
+    }
+}
+
+// In diff a bare --device is a side: the indicator on the line the other options choose.
+TEST(CliArguments, DiffSidesAreFilesOrTheDevice)
+{
+    struct Case {
+        const char* line;
+        bool deviceA, deviceB;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"diff a.dat b.dat", false, false, ""},
+        {"diff a.dat --device", false, true, ""},
+        {"diff --device a.dat", true, false, ""},
+        {"--device /dev/ttyUSB1 diff a.dat --device", false, true, "/dev/ttyUSB1"},
+        {"diff a.dat --device=/dev/ttyUSB1", false, true, "/dev/ttyUSB1"},
+        {"diff --device --device", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ParsedArguments p = parseArguments(words(c.line));
+        ASSERT_EQ(p.error, QString());
+        EXPECT_EQ(p.options.args.size(), 2);
+        EXPECT_EQ(p.options.diffSideIsDevice[0], c.deviceA);
+        EXPECT_EQ(p.options.diffSideIsDevice[1], c.deviceB);
+        EXPECT_EQ(p.options.line.device, QLatin1String(c.device));
+    }
+}
+
+TEST(CliArguments, BadLinesSayWhatIsWrong)
+{
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "no command given (try --help)"},
+        {"--json", "no command given (try --help)"},
+        {"wieght", "unknown command \"wieght\" (try --help)"},
+        {"weight --verbose", "unknown option --verbose"},
+        {"weight --device", "--device needs a value"},
+        {"--parity mark weight", "--parity mark: use none, even or odd"},
+        {"--mode polled weight", "--mode polled: use continuous or demand"},
+        {"monitor --count 0", "--count 0: give a whole number of frames, 1 or more"},
+        {"monitor --count many", "--count many: give a whole number of frames, 1 or more"},
+        {"monitor --seconds -1", "--seconds -1: give a number of seconds above 0"},
+        {"weight --count 3", "--count and --seconds go with monitor only"},
+        {"upload", "upload takes one argument; usage: dalmet-cli [options] upload FILE"},
+        {"weight now", "weight takes no arguments; usage: dalmet-cli [options] weight"},
+        {"key", "key takes one argument; usage: dalmet-cli [options] key ZERO|TARE|NET|UNITS|PRINT|MENU|ENTER"},
+        {"diff a.dat", "diff takes two arguments; usage: dalmet-cli [options] diff A B (each a parameter file or "
+                       "--device)"},
+        {"diff a.dat b.dat --device", "diff compares two sides; \"--device\" is a third"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ParsedArguments p = parseArguments(words(c.line));
+        EXPECT_EQ(p.error, QLatin1String(c.error));
+    }
+}
+
+TEST(CliArguments, HelpAndVersionNeedNoCommand)
+{
+    EXPECT_TRUE(parseArguments({QStringLiteral("--help")}).help);
+    EXPECT_TRUE(parseArguments({QStringLiteral("-h")}).help);
+    EXPECT_TRUE(parseArguments({QStringLiteral("--version")}).version);
+    EXPECT_EQ(parseArguments({QStringLiteral("--help")}).error, QString());
+}
+
+// The program itself: bad input is exit code 3 with the message on standard
+// error only; help goes to standard output with exit code 0.
+TEST(CliArguments, TheProgramExitsThreeOnBadInput)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(DALMET_BINARY_DIR "/dalmet-cli"), {QStringLiteral("--baud"), QStringLiteral("300"),
+                                                               QStringLiteral("weight")});
+    ASSERT_TRUE(cli.waitForFinished(10000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 3);
+    EXPECT_EQ(cli.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(cli.readAllStandardError(),
+              QByteArray("dalmet-cli: --baud 300: not a baud rate of the indicator (2400, 4800, 9600, 19200, 38400, "
+                         "57600, 115200)\n"));
+
+    cli.start(QStringLiteral(DALMET_BINARY_DIR "/dalmet-cli"), {QStringLiteral("--help")});
+    ASSERT_TRUE(cli.waitForFinished(10000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    const QByteArray help = cli.readAllStandardOutput();
+    EXPECT_TRUE(help.startsWith("Usage: dalmet-cli [options] COMMAND [arguments]\n")) << help.constData();
+    for (const char* word : {"weight", "monitor", "key NAME", "tare WEIGHT", "upload FILE", "download FILE",
+                             "update FILE.hex", "diff A B", "--device PATH", "--baud N", "--parity P", "--mode M",
+                             "--json", "--count N", "--seconds S"})
+        EXPECT_TRUE(help.contains(word)) << word;
+    EXPECT_EQ(cli.readAllStandardError(), QByteArray());
+}
