@@ -1,5 +1,6 @@
 #include "params/ParameterDiff.h"
 
+#include "params/CustomOutputLines.h"
 #include "params/ParameterFile.h"
 #include "params/SettingCaptions.h"
 #include "platform/IniFile.h"
@@ -25,7 +26,7 @@ QString SettingDifference::path() const
 QString SettingDifference::text() const { return path() + QStringLiteral(": ") + from + QStringLiteral(" -> ") + to; }
 
 QList<SettingDifference> diffParameterSets(const ParameterSet& a, const ParameterSet& b, const IniFile* fileA,
-                                           const IniFile* fileB)
+                                           const IniFile* fileB, bool secondCustomOutput)
 {
     const SettingSource sa(a, fileA);
     const SettingSource sb(b, fileB);
@@ -34,6 +35,8 @@ QList<SettingDifference> diffParameterSets(const ParameterSet& a, const Paramete
     // show alike are the same setting to the user (and the same index in a
     // different unit's division list is not).
     for (const SettingCaption& c : settingCaptions()) {
+        if (!secondCustomOutput && c.section.compare(customoutput::kSection2, Qt::CaseInsensitive) == 0)
+            continue;
         QString from = c.text(sa);
         QString to = c.text(sb);
         if (from != to)

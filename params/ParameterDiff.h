@@ -37,8 +37,12 @@ QList<SettingDifference> diffParameterSets(const ParameterSet& a, const Paramete
 // The same, with the files the sets were read from (either may be null): a
 // stored index outside its list, which a set holds only as "no selection",
 // is then compared and shown as the file stores it ("7"), not as "(none)".
+// Without secondCustomOutput the COM2 custom output is left out, as the
+// editor leaves it out when the indicator has one custom output (Port.Ini,
+// [Advanced] Custom Outputs other than 2): such an indicator neither sends
+// nor takes it.
 QList<SettingDifference> diffParameterSets(const ParameterSet& a, const ParameterSet& b, const IniFile* fileA,
-                                           const IniFile* fileB);
+                                           const IniFile* fileB, bool secondCustomOutput = true);
 
 // The parameter set held by parameter-file text (the lines of an upload, or
 // a file's lines), read as a file with that text would be.

@@ -456,3 +456,20 @@ TEST(ParameterDiff, JsonReadsBackAsTheDifferences)
     EXPECT_TRUE(same.object().value("differences").isArray());
     EXPECT_TRUE(same.object().value("differences").toArray().isEmpty());
 }
+
+TEST(ParameterDiff, OneCustomOutputLeavesCom2Out)
+{
+    ParameterSet b = base();
+    put(b.TempCom1, "Net Token=N");
+    put(b.TempCom2, "Net Token=NET");
+    put(b.TempCom2, "Stream Format=<G>");
+    b.EditTop = QStringLiteral("1.0");
+    EXPECT_EQ(texts(diffParameterSets(base(), b, nullptr, nullptr, false)),
+              (QStringList{"Custom Output / COM1 / Tokens / Mode / Net: NT -> N",
+                           "Format Ticket / Margins / Top: 0.5 -> 1.0"}));
+    EXPECT_EQ(texts(diffParameterSets(base(), b, nullptr, nullptr, true)),
+              (QStringList{"Custom Output / COM1 / Tokens / Mode / Net: NT -> N",
+                           "Custom Output / COM2 / Build / Stream Format: <A><B><C><G><T> -> <G>",
+                           "Custom Output / COM2 / Tokens / Mode / Net: NT -> NET",
+                           "Format Ticket / Margins / Top: 0.5 -> 1.0"}));
+}
