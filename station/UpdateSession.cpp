@@ -279,7 +279,8 @@ UpdateResult UpdateSession::run(const QString& fileName)
     auto window = std::make_unique<UpdateHeadlessWindow>(d.log);
     window->onLook = [this](const ProgressLook& look) { impl_->onLook(look); };
     window->onReloadNotice = [this](bool visible) {
-        if (!visible)
+        // Shown once: the sender and the completion both ask for it.
+        if (!visible || impl_->completing)
             return;
         // The loader took the end block: the update is done whatever follows.
         impl_->completing = true;

@@ -195,7 +195,7 @@ TEST_F(UpdateCommand, GoodUpdateInAPipePrintsPlainLines)
     EXPECT_EQ(r.out, QString::fromLatin1(kTenthsThenComplete));
     EXPECT_EQ(r.err, QString());
     // Entry block, ten lines, end block.
-    EXPECT_THAT(sim.command(QStringLiteral("loader")), HasSubstr("blocks acknowledged 12,"));
+    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("blocks acknowledged 12,"));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("bsl.log"))))
         << "without loghex.dta nothing is logged";
 }
@@ -236,7 +236,8 @@ TEST_F(UpdateCommand, TrafficLogAndJsonLines)
     EXPECT_EQ(log[1], QStringLiteral("<< ACK"));
     EXPECT_THAT(log[2].toStdString(), StartsWith(">> :10000000"));
     EXPECT_THAT(log[2].toStdString(), HasSubstr("5A<CR><LF>"));
-    EXPECT_EQ(log[20], QStringLiteral(">> :00000001FF<CR><LF><FF>  <FF>"));
+    // The end record's check byte: 3A ^ 30 (seven times) ^ 31 ^ 46 ^ 46 ^ 0D ^ 0A = 3C, with the top bit BC.
+    EXPECT_EQ(log[20], QStringLiteral(">> :00000001FF<CR><LF><BC>  <BC>"));
     EXPECT_EQ(log[22], QStringLiteral(">> <EOT><84>  <84>"));
     EXPECT_EQ(log[23], QStringLiteral("<< ACK"));
     // view.log: the same lines on standard error.
@@ -258,7 +259,7 @@ TEST_F(UpdateCommand, ABadHexLineIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(r.err, QStringLiteral("dalmet-cli: The update file %1 cannot be sent: line 3 is longer than 257 "
                                     "characters. Nothing was sent to the KX480.\n")
                          .arg(file));
-    EXPECT_THAT(sim.command(QStringLiteral("loader")), HasSubstr("bytes received 0"));
+    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
 }
 
 TEST_F(UpdateCommand, AnEmptyFileIsRefused)
@@ -269,7 +270,7 @@ TEST_F(UpdateCommand, AnEmptyFileIsRefused)
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err, QStringLiteral("dalmet-cli: The update file %1 has no lines. Nothing was sent to the KX480.\n")
                          .arg(file));
-    EXPECT_THAT(sim.command(QStringLiteral("loader")), HasSubstr("bytes received 0"));
+    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
 }
 
 TEST_F(UpdateCommand, AMissingFileIsBadInputEvenWithoutADevice)
@@ -328,7 +329,7 @@ TEST_F(UpdateCommand, APortWithoutPermissionNamesTheGroup)
     EXPECT_EQ(r.code, 2) << qPrintable(r.err);
     EXPECT_THAT(r.err.toStdString(), StartsWith(("dalmet-cli: " + sim.device + ": ").toStdString()));
     EXPECT_THAT(r.err.toStdString(), HasSubstr("; join the dialout group"));
-    EXPECT_THAT(sim.command(QStringLiteral("loader")), HasSubstr("bytes received 0"));
+    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
 }
 
 TEST_F(UpdateCommand, TheLoaderRefusingIsExitOne)
@@ -367,7 +368,7 @@ TEST_F(UpdateCommand, ASilentLoaderIsALineError)
               QStringLiteral("dalmet-cli: %1: no answer from the bootstrap loader to the entry block after 5 tries\n")
                   .arg(sim.device));
     // The first copy and four resends.
-    EXPECT_THAT(sim.command(QStringLiteral("loader")), HasSubstr("bytes received 30"));
+    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 30"));
 }
 
 TEST_F(UpdateCommand, CtrlCStopsSendingAndEndsTheLine)

@@ -9,6 +9,7 @@
 #include "station/UpdateSession.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
