@@ -206,6 +206,7 @@ TEST_F(UpdateCommand, TrafficLogAndJsonLines)
     putProgramFile(QStringLiteral("bsl.Ini"), "[BSL]\r\nLineDelay=1\r\n");
     putProgramFile(QStringLiteral("loghex.dta"));
     putProgramFile(QStringLiteral("view.log"));
+    putProgramFile(QStringLiteral("bsl.log"), "an older update\n"); // each update starts its own log
     const CliResult r = run(updateArgs(writeHex(kx480::sampleUpdateFile(9))) << QStringLiteral("--json"));
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
 

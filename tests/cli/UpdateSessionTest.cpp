@@ -9,6 +9,7 @@
 #include "station/UpdateSession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,6 +99,31 @@ TEST_F(UpdateSessionTest, ACancelBeforeTheFirstBlockSendsNothing)
     QTimer::singleShot(400, &settle, &QEventLoop::quit);
     settle.exec();
     EXPECT_EQ(loader.received(), QByteArray()) << "the entry block waits 200 ms: it never left";
+}
+
+TEST_F(UpdateSessionTest, ACancelWhileTheIndicatorReloadsStillCompletes)
+{
+    ASSERT_TRUE(loader.start()) << qPrintable(loader.errorString());
+    putProgramFile(QStringLiteral("bsl.Ini"), "[BSL]\r\nLineDelay=1\r\n");
+    UpdateSession session(lineTo(loader.devicePath()));
+    bool reloading = false;
+    session.hooks.status = [&](const QString& text) {
+        EXPECT_EQ(text, QStringLiteral("Please wait while the KX480 reloads..."));
+        reloading = true;
+    };
+    // Ctrl+C once the loader has taken the end block: the firmware is in.
+    session.hooks.cancelled = [&] { return reloading; };
+    QElapsedTimer clock;
+    clock.start();
+
+    const UpdateResult r = session.run(writeHex(2));
+
+    EXPECT_EQ(r.outcome, UpdateOutcome::Complete) << qPrintable(r.reason);
+    EXPECT_TRUE(reloading);
+    // The entry pause is 2 s and the reload wait 5.5 s: a whole wait would
+    // take the run past 7.5 s; cut short it ends near 2.2 s.
+    EXPECT_LT(clock.elapsed(), 6500);
+    EXPECT_FALSE(session.portOpen());
 }
 
 TEST_F(UpdateSessionTest, KeepGoingIsNotFollowedAndSaysSo)
