@@ -82,8 +82,10 @@ int runMonitor(CliContext& ctx)
         const bool got = wait > 0 && station->waitForFrame(int(wait));
         if (count && printed >= *count)
             return kExitOk;
-        if (interrupted())
-            return kExitOk; // Ctrl+C ends a monitor: that is how it is stopped
+        // Ctrl+C ends a monitor: that is how it is stopped; so does a
+        // reader that has seen enough (monitor | head -3).
+        if (interrupted() || outputClosed(ctx))
+            return kExitOk;
         if (windowMs && clock.elapsed() >= *windowMs) {
             if (printed > 0)
                 return kExitOk;

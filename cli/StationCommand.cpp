@@ -4,6 +4,7 @@
 #include "params/ParameterFile.h"
 
 #include <QFileInfo>
+#include <csignal>
 
 namespace dalmet::cli {
 
@@ -23,6 +24,10 @@ LineSetup lineFor(const CliOptions& options)
 
 std::unique_ptr<IndicatorStation> openStation(const CliContext& ctx)
 {
+    // A reader that goes away (dalmet-cli upload x | head -1) must not kill
+    // the program half way through a transfer, with the indicator left in
+    // PC mode: a failed write is noticed instead (outputClosed).
+    ::signal(SIGPIPE, SIG_IGN);
     auto station = std::make_unique<IndicatorStation>(lineFor(ctx.options));
     station->cancelled = [] { return interrupted(); };
     const QString why = station->open();
@@ -31,6 +36,11 @@ std::unique_ptr<IndicatorStation> openStation(const CliContext& ctx)
         return nullptr;
     }
     return station;
+}
+
+bool outputClosed(const CliContext& ctx)
+{
+    return ctx.out && ctx.out->status() == QTextStream::WriteFailed;
 }
 
 QString silenceMessage(const IndicatorStation& station)

@@ -21,6 +21,9 @@ LineSetup lineFor(const CliOptions& options);
 // line did not open; the reason has been written (exit code kExitLine).
 std::unique_ptr<IndicatorStation> openStation(const CliContext& ctx);
 
+// Standard output failed (its reader went away).
+bool outputClosed(const CliContext& ctx);
+
 // "no display frame from /dev/ttyUSB0 in 5 s"
 QString silenceMessage(const IndicatorStation& station);
 

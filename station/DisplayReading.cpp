@@ -39,8 +39,9 @@ DisplayReading readingFromFrame(const QByteArray& frame, const QDateTime& time)
 
 QString readingTimeText(const QDateTime& time)
 {
-    const QDateTime local = time.toLocalTime();
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    // A local time prints without its offset; the same moment as a fixed
+    // offset prints with it ("Z" for UTC).
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
 } // namespace dalmet

@@ -26,8 +26,8 @@ struct DisplayReading {
 
 DisplayReading readingFromFrame(const QByteArray& frame, const QDateTime& time);
 
-// ISO 8601 local time with milliseconds and the offset from UTC:
-// "2026-12-15T19:43:04.123+01:00".
+// ISO 8601 with milliseconds and the offset from UTC, in the time's own
+// zone (a reading's is local): "2026-12-15T19:43:04.123+01:00".
 QString readingTimeText(const QDateTime& time);
 
 } // namespace dalmet

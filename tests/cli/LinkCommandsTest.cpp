@@ -18,7 +18,7 @@ const QStringList kScale{QStringLiteral("--unit"), QStringLiteral("kg"), QString
 class LinkCommands : public ::testing::Test {
 protected:
     void startSimulator(const QStringList& options = kScale) { ASSERT_TRUE(sim.start(options)); }
-    Run cli(const QStringList& args) { return home.run(QStringList{QStringLiteral("--device"), sim.device()} + args); }
+    CliRun cli(const QStringList& args) { return home.run(QStringList{QStringLiteral("--device"), sim.device()} + args); }
 
     Simulator sim;
     CliHome home;
@@ -27,7 +27,7 @@ protected:
 TEST_F(LinkCommands, WeightPrintsOneReading)
 {
     startSimulator();
-    const Run r = cli({QStringLiteral("weight")});
+    const CliRun r = cli({QStringLiteral("weight")});
     EXPECT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(r.out, "12.50 kg gross stable\n") << shown(r);
     EXPECT_EQ(r.err, "");
@@ -52,7 +52,7 @@ TEST_F(LinkCommands, WeightReadsStatusAndUnitFromTheFrame)
         QStringList args{"--device", s.device(), "weight"};
         if (c.options.contains("--demand"))
             args << "--mode" << "demand";
-        const Run r = home.run(args);
+        const CliRun r = home.run(args);
         EXPECT_EQ(r.exitCode, 0) << shown(r);
         EXPECT_EQ(r.out, c.out) << shown(r);
     }
@@ -61,7 +61,7 @@ TEST_F(LinkCommands, WeightReadsStatusAndUnitFromTheFrame)
 TEST_F(LinkCommands, WeightAsJson)
 {
     startSimulator({"--unit", "kg", "--weight", "12.5", "--motion"});
-    const Run r = cli({QStringLiteral("weight"), QStringLiteral("--json")});
+    const CliRun r = cli({QStringLiteral("weight"), QStringLiteral("--json")});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     QJsonParseError e;
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &e);
@@ -83,7 +83,7 @@ TEST_F(LinkCommands, WeightAsJson)
 TEST_F(LinkCommands, MonitorCountsFramesAsJsonLines)
 {
     startSimulator();
-    const Run r = cli({QStringLiteral("monitor"), QStringLiteral("--count"), QStringLiteral("3"),
+    const CliRun r = cli({QStringLiteral("monitor"), QStringLiteral("--count"), QStringLiteral("3"),
                        QStringLiteral("--json")});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     const QStringList lines = linesOf(r.out);
@@ -104,7 +104,7 @@ TEST_F(LinkCommands, MonitorCountsFramesAsJsonLines)
 TEST_F(LinkCommands, MonitorTextLinesForSomeSeconds)
 {
     startSimulator();
-    const Run r = cli({QStringLiteral("monitor"), QStringLiteral("--seconds"), QStringLiteral("1")});
+    const CliRun r = cli({QStringLiteral("monitor"), QStringLiteral("--seconds"), QStringLiteral("1")});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     const QStringList lines = linesOf(r.out);
     // Ten frames a second; the first one takes a moment to come.
@@ -133,10 +133,10 @@ TEST_F(LinkCommands, CtrlCEndsAMonitorCleanly)
 TEST_F(LinkCommands, ZeroKeyReachesTheIndicator)
 {
     startSimulator();
-    const Run r = cli({QStringLiteral("key"), QStringLiteral("zero")});
+    const CliRun r = cli({QStringLiteral("key"), QStringLiteral("zero")});
     EXPECT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(r.out, "Command Sent!\n");
-    const Run after = cli({QStringLiteral("weight")});
+    const CliRun after = cli({QStringLiteral("weight")});
     EXPECT_EQ(after.out, "0.00 kg gross stable\n") << shown(after);
 }
 
@@ -144,7 +144,7 @@ TEST_F(LinkCommands, KeysSendTheirCommandBytes)
 {
     startSimulator();
     for (const char* key : {"UNITS", "NET", "TARE", "PRINT", "MENU", "ENTER"}) {
-        const Run r = cli({QStringLiteral("key"), QLatin1String(key)});
+        const CliRun r = cli({QStringLiteral("key"), QLatin1String(key)});
         EXPECT_EQ(r.exitCode, 0) << key << shown(r);
         EXPECT_EQ(r.out, "Command Sent!\n") << key;
     }
@@ -158,7 +158,7 @@ TEST_F(LinkCommands, PrintIsRefusedWhereNoPrintIsMarked)
 {
     startSimulator();
     writeFile(home.file("NoPrint.cmd"), "");
-    const Run r = cli({QStringLiteral("key"), QStringLiteral("PRINT")});
+    const CliRun r = cli({QStringLiteral("key"), QStringLiteral("PRINT")});
     EXPECT_EQ(r.exitCode, 1) << shown(r);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.startsWith("dalmet-cli: PRINT: ")) << shown(r);
@@ -168,10 +168,10 @@ TEST_F(LinkCommands, PrintIsRefusedWhereNoPrintIsMarked)
 TEST_F(LinkCommands, TareIsTypedOnTheKeypadAndSent)
 {
     startSimulator();
-    const Run r = cli({QStringLiteral("tare"), QStringLiteral("2.5")});
+    const CliRun r = cli({QStringLiteral("tare"), QStringLiteral("2.5")});
     EXPECT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(r.out, "Command Sent!\n");
-    const Run after = cli({QStringLiteral("weight")});
+    const CliRun after = cli({QStringLiteral("weight")});
     EXPECT_EQ(after.out, "10.00 kg net stable\n") << shown(after);
 }
 
@@ -186,25 +186,25 @@ TEST_F(LinkCommands, TareTheKeypadRefusesIsBadInput)
     for (const Case c : {Case{"2.505", true}, Case{"12345678", true}, Case{"12345.5", true}, Case{"2,5", false},
                          Case{"-3", false}, Case{"", false}}) {
         SCOPED_TRACE(c.tare);
-        const Run r = cli({QStringLiteral("tare"), QLatin1String(c.tare)});
+        const CliRun r = cli({QStringLiteral("tare"), QLatin1String(c.tare)});
         EXPECT_EQ(r.exitCode, 3) << shown(r);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("dalmet-cli: tare %1: ").arg(c.tare))) << shown(r);
     }
-    const Run after = cli({QStringLiteral("weight")});
+    const CliRun after = cli({QStringLiteral("weight")});
     EXPECT_EQ(after.out, "12.50 kg gross stable\n") << "no tare reached the indicator; " << shown(after);
 }
 
 TEST_F(LinkCommands, UnknownKeyIsBadInput)
 {
-    const Run r = home.run({"--device", "/nonexistent", "key", "HOLD"});
+    const CliRun r = home.run({"--device", "/nonexistent", "key", "HOLD"});
     EXPECT_EQ(r.exitCode, 3) << shown(r);
     EXPECT_EQ(r.err, "dalmet-cli: key HOLD: use ZERO, TARE, NET, UNITS, PRINT, MENU or ENTER\n");
 }
 
 TEST_F(LinkCommands, NoDeviceIsALineError)
 {
-    const Run r = home.run({"--device", "/nonexistent/ttyUSB9", "weight"});
+    const CliRun r = home.run({"--device", "/nonexistent/ttyUSB9", "weight"});
     EXPECT_EQ(r.exitCode, 2) << shown(r);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.startsWith("dalmet-cli: /nonexistent/ttyUSB9: ")) << shown(r);
@@ -214,7 +214,7 @@ TEST_F(LinkCommands, NoDeviceIsALineError)
 TEST_F(LinkCommands, NoPortSelectedIsALineError)
 {
     // No --device and no Port.Ini: port 0, as the port dialog starts.
-    const Run r = home.run({"weight"});
+    const CliRun r = home.run({"weight"});
     EXPECT_EQ(r.exitCode, 2) << shown(r);
     EXPECT_TRUE(r.err.startsWith("dalmet-cli: No Communications Port Selected")) << shown(r);
 }
@@ -224,7 +224,7 @@ TEST_F(LinkCommands, PortIniSelectsTheDevice)
     startSimulator();
     writeFile(home.file("Port.Ini"),
               QStringLiteral("[Scale Port]\r\nPort=3\r\nBaud=6\r\n[Devices]\r\nCOM3=%1\r\n").arg(sim.device()).toUtf8());
-    const Run r = home.run({"weight"});
+    const CliRun r = home.run({"weight"});
     EXPECT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(r.out, "12.50 kg gross stable\n");
 }
@@ -235,7 +235,7 @@ TEST_F(LinkCommands, DeviceWithoutPermissionIsALineError)
     // The pseudo-terminal closed to everyone; root would still open it, so
     // the run drops to an ordinary user then.
     ASSERT_TRUE(QFile::setPermissions(sim.device(), QFileDevice::Permissions()));
-    const Run r = home.run({"--device", sim.device(), "weight"}, true);
+    const CliRun r = home.run({"--device", sim.device(), "weight"}, true);
     EXPECT_EQ(r.exitCode, 2) << shown(r);
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("dalmet-cli: %1: ").arg(sim.device()))) << shown(r);
     EXPECT_TRUE(r.err.contains("dialout")) << shown(r);
@@ -251,7 +251,7 @@ TEST_F(LinkCommands, SilenceIsALineError)
             args << "ZERO";
         QElapsedTimer t;
         t.start();
-        const Run r = home.run(args);
+        const CliRun r = home.run(args);
         EXPECT_EQ(r.exitCode, 2) << shown(r);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("dalmet-cli: no display frame from %1 in 5 s").arg(sim.device())))

@@ -21,7 +21,7 @@ inline const QString kCli = QStringLiteral(DALMET_BINARY_DIR "/dalmet-cli");
 inline const QString kSimulator = QStringLiteral(DALMET_BINARY_DIR "/kx480sim");
 constexpr int kRunLimitMs = 60000; // generous: the machine may be busy
 
-struct Run {
+struct CliRun {
     int exitCode = -1;
     QString out;
     QString err;
@@ -136,11 +136,11 @@ public:
         p.start();
     }
 
-    Run run(const QStringList& args, bool unprivileged = false) const
+    CliRun run(const QStringList& args, bool unprivileged = false) const
     {
         QProcess p;
         start(p, args, unprivileged);
-        Run r;
+        CliRun r;
         if (!p.waitForFinished(kRunLimitMs)) {
             p.kill();
             p.waitForFinished();
@@ -157,7 +157,7 @@ private:
     QTemporaryDir dir_;
 };
 
-inline std::string shown(const Run& r)
+inline std::string shown(const CliRun& r)
 {
     return QStringLiteral("exit %1\nstdout:\n%2stderr:\n%3").arg(r.exitCode).arg(r.out, r.err).toStdString();
 }

@@ -36,7 +36,7 @@ const QStringList kHeldAfterRoundTrip{
 class TransferCommands : public ::testing::Test {
 protected:
     void startSimulator(const QStringList& options = {}) { ASSERT_TRUE(sim.start(options)); }
-    Run cli(const QStringList& args) { return home.run(QStringList{QStringLiteral("--device"), sim.device()} + args); }
+    CliRun cli(const QStringList& args) { return home.run(QStringList{QStringLiteral("--device"), sim.device()} + args); }
     QString path(const char* name) const { return home.file(QLatin1String(name)); }
 
     Simulator sim;
@@ -49,7 +49,7 @@ TEST_F(TransferCommands, UploadStoresTheSetAndKeepsTheOldFile)
     const QString a = path("line1.dat");
     writeFile(a, "[Configuration]\r\nTime=1\r\n; the user's own file\r\n");
 
-    Run r = cli({QStringLiteral("upload"), a});
+    CliRun r = cli({QStringLiteral("upload"), a});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(linesOf(r.out), kUploadLines + QStringList{QStringLiteral("Stored %1 (old file kept as %1.bak)").arg(a)})
         << shown(r);
@@ -75,7 +75,7 @@ TEST_F(TransferCommands, UploadIntoANewFileSaysNoBackup)
 {
     startSimulator();
     const QString a = path("new.dat");
-    const Run r = cli({QStringLiteral("upload"), a});
+    const CliRun r = cli({QStringLiteral("upload"), a});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(linesOf(r.out).last(), QStringLiteral("Stored %1").arg(a));
     EXPECT_FALSE(QFile::exists(a + ".bak"));
@@ -87,7 +87,7 @@ TEST_F(TransferCommands, DownloadThenUploadRoundTrip)
     const QString a = path("a.dat");
     ASSERT_EQ(cli({QStringLiteral("upload"), a}).exitCode, 0);
 
-    Run r = cli({QStringLiteral("download"), a});
+    CliRun r = cli({QStringLiteral("download"), a});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(linesOf(r.out), kDownloadLines) << shown(r);
     EXPECT_EQ(r.err, "");
@@ -113,14 +113,14 @@ TEST_F(TransferCommands, TwoCustomOutputsSendTheSecondOne)
     writeFile(home.file("Port.Ini"), "[Advanced]\r\nCustom Outputs=2\r\n");
     const QString a = path("a.dat");
     ASSERT_EQ(cli({QStringLiteral("upload"), a}).exitCode, 0);
-    const Run r = cli({QStringLiteral("download"), a});
+    const CliRun r = cli({QStringLiteral("download"), a});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     // COM1's wrapper lists pick the character fields; the second output's
     // fields then go out empty.
-    EXPECT_EQ(sim.heldRecords(),
-              kHeldAfterRoundTrip
-                  + QStringList{"[CS2],<W><S>[ ]<U>[ ]<M>[  ],",
-                                "[CF2],0,1,0,7,1,1,1,2,1,0,0,0,,,2,,4,,0,,LB,KG,MO,OR,G,T,N,OK,IN,"});
+    const QStringList withSecond = kHeldAfterRoundTrip
+        + QStringList{"[CS2],<W><S>[ ]<U>[ ]<M>[  ],",
+                      "[CF2],0,1,0,7,1,1,1,2,1,0,0,0,,,2,,4,,0,,LB,KG,MO,OR,G,T,N,OK,IN,"};
+    EXPECT_EQ(sim.heldRecords(), withSecond);
 }
 
 TEST_F(TransferCommands, IndicatorRefusals)
@@ -146,7 +146,7 @@ TEST_F(TransferCommands, IndicatorRefusals)
         Simulator s;
         ASSERT_TRUE(s.start({QLatin1String(c.fault)}));
         const QString file = QLatin1String(c.command) == QLatin1String("upload") ? path("refused.dat") : good;
-        const Run r = home.run({"--device", s.device(), QLatin1String(c.command), file});
+        const CliRun r = home.run({"--device", s.device(), QLatin1String(c.command), file});
         EXPECT_EQ(r.exitCode, 1) << shown(r);
         EXPECT_EQ(linesOf(r.out).last(), QLatin1String(c.closing)) << shown(r);
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("dalmet-cli: %1: ").arg(s.device()))) << shown(r);
@@ -159,7 +159,7 @@ TEST_F(TransferCommands, AnUploadWithoutItsStxFails)
 {
     startSimulator({"--no-stx"});
     const QString a = path("a.dat");
-    const Run r = cli({QStringLiteral("upload"), a});
+    const CliRun r = cli({QStringLiteral("upload"), a});
     EXPECT_EQ(r.exitCode, 2) << shown(r);
     EXPECT_EQ(linesOf(r.out).last(), "Upload Failed.");
     EXPECT_TRUE(r.err.contains("Upload Failed.")) << shown(r);
@@ -172,7 +172,7 @@ TEST_F(TransferCommands, SilenceAfterTheRequestTimesOutAndLeavesPcMode)
     const QString a = path("a.dat");
     QElapsedTimer t;
     t.start();
-    const Run r = cli({QStringLiteral("upload"), a});
+    const CliRun r = cli({QStringLiteral("upload"), a});
     EXPECT_EQ(r.exitCode, 2) << shown(r);
     EXPECT_GE(t.elapsed(), 4500);
     EXPECT_EQ(linesOf(r.out).last(), "Timeout Occurred!");
@@ -185,7 +185,7 @@ TEST_F(TransferCommands, ASilentLineIsNotReady)
 {
     // The library's whole wait for PC mode: twenty "pcmode" requests.
     startSimulator({"--silent"});
-    const Run r = cli({QStringLiteral("upload"), path("a.dat")});
+    const CliRun r = cli({QStringLiteral("upload"), path("a.dat")});
     EXPECT_EQ(r.exitCode, 2) << shown(r);
     EXPECT_EQ(linesOf(r.out),
               (QStringList{"Initializing KX480 Upload... please wait.", "KX480 is not ready. Operation Failed."}));
@@ -207,7 +207,7 @@ TEST_F(TransferCommands, CtrlCDuringAnUploadStoresNothingAndLeavesPcMode)
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(sim.waitForLog("pc mode: the PC refused the upload (NAK)")) << sim.log().toStdString();
     // Out of PC mode, the indicator shows its weight again.
-    const Run w = cli({QStringLiteral("weight")});
+    const CliRun w = cli({QStringLiteral("weight")});
     EXPECT_EQ(w.exitCode, 0) << shown(w);
 }
 
@@ -230,7 +230,7 @@ TEST_F(TransferCommands, ADownloadTheBuilderRefusesSendsNothing)
     startSimulator();
     const QString a = path("a.dat");
     writeFile(a, "[Configuration]\r\nZero Range=10\r\n");
-    const Run r = cli({QStringLiteral("download"), a});
+    const CliRun r = cli({QStringLiteral("download"), a});
     EXPECT_EQ(r.exitCode, 1) << shown(r);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, QStringLiteral("dalmet-cli: %1: Operation Failed. (Download refused: \"Zero Range\" holds 10, "
@@ -258,7 +258,7 @@ TEST_F(TransferCommands, BadFilesAreBadInput)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        const Run r = cli({QLatin1String(c.command), c.file});
+        const CliRun r = cli({QLatin1String(c.command), c.file});
         EXPECT_EQ(r.exitCode, 3) << shown(r);
         EXPECT_EQ(r.err, "dalmet-cli: " + c.err + "\n");
         EXPECT_EQ(r.out, "");
@@ -273,7 +273,7 @@ TEST_F(TransferCommands, UnreadableFileIsBadInput)
     const QString a = path("locked.dat");
     writeFile(a, "[Configuration]\r\nTime=0\r\n");
     ASSERT_TRUE(QFile::setPermissions(a, QFileDevice::Permissions()));
-    const Run r = home.run({"--device", sim.device(), "download", a}, true);
+    const CliRun r = home.run({"--device", sim.device(), "download", a}, true);
     EXPECT_EQ(r.exitCode, 3) << shown(r);
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("dalmet-cli: %1: ").arg(a))) << shown(r);
     EXPECT_TRUE(r.err.contains("ermission")) << shown(r);
