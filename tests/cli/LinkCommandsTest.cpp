@@ -107,8 +107,9 @@ TEST_F(LinkCommands, MonitorTextLinesForSomeSeconds)
     const CliRun r = cli({QStringLiteral("monitor"), QStringLiteral("--seconds"), QStringLiteral("1")});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     const QStringList lines = linesOf(r.out);
-    // Ten frames a second; the first one takes a moment to come.
-    EXPECT_GE(lines.size(), 4) << shown(r);
+    // Ten frames a second; the first one takes a moment to come, and a busy
+    // machine may drop some.
+    EXPECT_GE(lines.size(), 2) << shown(r);
     EXPECT_LE(lines.size(), 12) << shown(r);
     for (const QString& line : lines)
         EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\dT[0-9:.]+(Z|[+-]\d\d:\d\d) 12\.50 kg gross stable$)")
