@@ -3,6 +3,7 @@
 // stored file and its backup, what the indicator holds afterwards, and every
 // way a transfer can fail or be called off.
 #include "StationProcesses.h"
+#include "platform/NamedSemaphore.h"
 
 namespace {
 
@@ -79,6 +80,19 @@ TEST_F(TransferCommands, UploadIntoANewFileSaysNoBackup)
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(linesOf(r.out).last(), QStringLiteral("Stored %1").arg(a));
     EXPECT_FALSE(QFile::exists(a + ".bak"));
+}
+
+TEST_F(TransferCommands, ARunningDalmetDoesNotBlockIt)
+{
+    // The windowed program's transfer semaphore, taken as during its own
+    // transfer.
+    dalmet::NamedSemaphore windowed(QStringLiteral("_rgkdgdytkkdn"));
+    ASSERT_TRUE(windowed.create());
+    ASSERT_TRUE(windowed.tryAcquire());
+    startSimulator();
+    const CliRun r = cli({QStringLiteral("upload"), path("a.dat")});
+    EXPECT_EQ(r.exitCode, 0) << shown(r);
+    EXPECT_FALSE(windowed.isFree()) << "and it leaves the windowed program's semaphore alone";
 }
 
 TEST_F(TransferCommands, DownloadThenUploadRoundTrip)
