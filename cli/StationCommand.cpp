@@ -46,7 +46,7 @@ bool outputClosed(const CliContext& ctx)
 QString silenceMessage(const IndicatorStation& station)
 {
     if (!station.lineLost().isEmpty())
-        return station.lineLost();
+        return station.device() + QStringLiteral(": ") + station.lineLost();
     return QStringLiteral("no display frame from %1 in %2 s").arg(station.device()).arg(kFrameWaitMs / 1000);
 }
 

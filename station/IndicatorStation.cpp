@@ -81,7 +81,7 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
             lastByteMs_ = clock_.elapsed();
     });
     connect(port_, &SerialPort::lineError, this, [this](const QString& message) {
-        lineLost_ = device() + QStringLiteral(": the device was lost")
+        lineLost_ = QStringLiteral("the device was lost")
             + (message.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message.trimmed()));
     });
 }

@@ -85,7 +85,7 @@ public:
     bool enterTare(const QString& tare);
     // Waits until the queued command or tare has gone out after a frame.
     bool waitForCommandSent(int timeoutMs);
-    // The line was lost while open (the reason), or empty.
+    // The line was lost while open ("the device was lost (reason)"), or empty.
     QString lineLost() const { return lineLost_; }
 
     // ---- settings transfer ----

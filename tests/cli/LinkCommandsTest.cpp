@@ -131,6 +131,21 @@ TEST_F(LinkCommands, CtrlCEndsAMonitorCleanly)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+TEST_F(LinkCommands, ALostDeviceEndsAMonitor)
+{
+    startSimulator();
+    QProcess p;
+    home.start(p, {"--device", sim.device(), "monitor"});
+    QString out;
+    ASSERT_TRUE(waitForOutput(p, out, "12.50 kg gross stable")) << out.toStdString();
+    sim.stop();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(QStringLiteral("dalmet-cli: %1: the device was lost").arg(sim.device())))
+        << err.toStdString();
+}
+
 TEST_F(LinkCommands, ZeroKeyReachesTheIndicator)
 {
     startSimulator();

@@ -64,6 +64,12 @@ public:
         }
     }
     QString device() const { return device_; }
+    // Ends the simulator: to dalmet-cli its device vanishes.
+    void stop()
+    {
+        p_.kill();
+        p_.waitForFinished(3000);
+    }
     // A console command; its answer and everything the simulator said since
     // are in log().
     void command(const QString& line) { p_.write(line.toLocal8Bit() + '\n'); }
