@@ -76,9 +76,14 @@ TEST_F(DiffCommand, FileAgainstTheIndicator)
     EXPECT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(r.out, "") << "nothing but differences on standard output";
 
+    // The indicator keeps no page size: the file's own stands in for it,
+    // so only a setting the indicator holds can differ.
     QByteArray text = readFile(a);
     ASSERT_TRUE(text.contains("\r\nCom1 Baud=2\r\n"));
+    ASSERT_TRUE(text.contains("\r\nHeight="));
     text.replace("\r\nCom1 Baud=2\r\n", "\r\nCom1 Baud=3\r\n");
+    const qsizetype height = text.indexOf("\r\nHeight=") + 2;
+    text.replace(height, text.indexOf("\r\n", height) - height, "Height=14.25");
     writeFile(a, text);
     r = home.run({"--device", sim.device(), "diff", "--device", a});
     EXPECT_EQ(r.exitCode, 1) << shown(r);
