@@ -89,8 +89,11 @@ int runDiff(CliContext& ctx)
         }
     }
 
+    // As the editor shows them: the COM2 custom output only where the
+    // indicator has two (Port.Ini's Custom Outputs level).
+    const bool secondOutput = lineFor(ctx.options).settings.customOutputs == 2;
     const QList<SettingDifference> diffs =
-        diffParameterSets(sides[0].set, sides[1].set, &sides[0].file, &sides[1].file);
+        diffParameterSets(sides[0].set, sides[1].set, &sides[0].file, &sides[1].file, secondOutput);
     if (ctx.options.json) {
         ctx.print(QString::fromUtf8(differencesToJson(diffs, sides[0].name, sides[1].name)).trimmed());
     } else {

@@ -36,6 +36,20 @@ TEST_F(DiffCommand, DifferentFilesPrintEachSetting)
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(DiffCommand, TheSecondCustomOutputCountsWhereTheIndicatorHasOne)
+{
+    writeFile(path("a.dat"), "[Custom Output 2]\r\nWeight Digits=7\r\n");
+    writeFile(path("b.dat"), "[Custom Output 2]\r\nWeight Digits=8\r\n");
+    CliRun r = home.run({"diff", path("a.dat"), path("b.dat")});
+    EXPECT_EQ(r.exitCode, 0) << "one custom output: COM2 is not compared; " << shown(r);
+    EXPECT_EQ(r.out, "");
+
+    writeFile(home.file("Port.Ini"), "[Advanced]\r\nCustom Outputs=2\r\n");
+    r = home.run({"diff", path("a.dat"), path("b.dat")});
+    EXPECT_EQ(r.exitCode, 1) << shown(r);
+    EXPECT_EQ(r.out, "Custom Output / COM2 / Weights / Weight / Weight Digits: 7 -> 8\n");
+}
+
 TEST_F(DiffCommand, JsonForScripts)
 {
     writeFile(path("a.dat"), "[Configuration]\r\nCom1 Baud=2\r\n");
