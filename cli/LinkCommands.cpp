@@ -62,8 +62,8 @@ int runMonitor(CliContext& ctx)
     if (!station)
         return kExitLine;
     const std::optional<qint64> count = ctx.options.count;
-    const std::optional<qint64> windowMs =
-        ctx.options.seconds ? std::optional<qint64>(qint64(*ctx.options.seconds * 1000)) : std::nullopt;
+    // -1: no time limit.
+    const qint64 windowMs = ctx.options.seconds ? qint64(*ctx.options.seconds * 1000) : -1;
     qint64 printed = 0;
     QObject::connect(station.get(), &IndicatorStation::frameDecoded, station.get(),
                      [&](const DisplayReading& r) {
@@ -77,8 +77,8 @@ int runMonitor(CliContext& ctx)
     clock.start();
     for (;;) {
         qint64 wait = kFrameWaitMs;
-        if (windowMs)
-            wait = qMin(wait, *windowMs - clock.elapsed());
+        if (windowMs >= 0)
+            wait = qMin(wait, windowMs - clock.elapsed());
         const bool got = wait > 0 && station->waitForFrame(int(wait));
         if (count && printed >= *count)
             return kExitOk;
@@ -86,7 +86,7 @@ int runMonitor(CliContext& ctx)
         // reader that has seen enough (monitor | head -3).
         if (interrupted() || outputClosed(ctx))
             return kExitOk;
-        if (windowMs && clock.elapsed() >= *windowMs) {
+        if (windowMs >= 0 && clock.elapsed() >= windowMs) {
             if (printed > 0)
                 return kExitOk;
             ctx.error(QStringLiteral("no display frame from %1 in %2 s")
