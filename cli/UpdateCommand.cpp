@@ -2,9 +2,8 @@
 // bootstrap loader. The session does the work; this prints how it goes.
 #include "cli/Commands.h"
 #include "cli/CliPrompter.h"
+#include "cli/StationCommand.h"
 #include "cli/UpdateProgressOutput.h"
-#include "link/PortSettings.h"
-#include "station/LineSettings.h"
 #include "station/UpdateSession.h"
 #include "update/UpdateProgress.h"
 
@@ -13,20 +12,6 @@
 namespace dalmet::cli {
 
 namespace {
-
-LineOverrides overridesFrom(const LineOptions& o)
-{
-    LineOverrides r;
-    r.device = o.device;
-    r.baud = o.baud;
-    if (o.parity)
-        r.parity = *o.parity == CliParity::Even ? PortParity::Even
-            : *o.parity == CliParity::Odd       ? PortParity::Odd
-                                                : PortParity::None;
-    if (o.mode)
-        r.mode = *o.mode == CliMode::Demand ? 1 : 0;
-    return r;
-}
 
 int exitCodeFor(UpdateOutcome outcome)
 {
@@ -80,7 +65,7 @@ int runUpdate(CliContext& ctx)
     // Anything written to the terminal begins on a line of its own.
     const auto endBar = [&] { write(progress.breakLine()); };
 
-    UpdateSession session(resolveLine(portIniPath(), overridesFrom(ctx.options.line)));
+    UpdateSession session(lineFor(ctx.options));
     session.hooks.progress = [&](int value, int max, const QString&) { write(progress.step(value, max)); };
     session.hooks.status = [&](const QString& text) {
         endBar();
