@@ -53,27 +53,17 @@ QString silenceMessage(const IndicatorStation& station)
 int reportTransferFailure(const CliContext& ctx, const IndicatorStation& station, const TransferResult& r,
                           const QString& what)
 {
-    switch (r.end) {
-    case TransferEnd::Done:
+    if (r.end == TransferEnd::Done)
         return kExitOk;
-    case TransferEnd::Cancelled:
+    if (r.end == TransferEnd::Cancelled) {
         ctx.error(QStringLiteral("Action Cancelled"));
         return kExitRefused;
-    case TransferEnd::Refused: {
-        QString m = QStringLiteral("%1: %2: %3").arg(station.device(), what, r.closingLine);
-        if (!r.detail.isEmpty())
-            m += QStringLiteral(" (%1)").arg(r.detail);
-        ctx.error(m);
-        return kExitRefused;
-    }
-    case TransferEnd::LineFailed:
-        break;
     }
     QString m = QStringLiteral("%1: %2: %3").arg(station.device(), what, r.closingLine);
     if (!r.detail.isEmpty())
         m += QStringLiteral(" (%1)").arg(r.detail);
     ctx.error(m);
-    return kExitLine;
+    return r.end == TransferEnd::Refused ? kExitRefused : kExitLine;
 }
 
 transfer::UploadFallbacks uploadFallbacksFor(const QString& existingFile)
