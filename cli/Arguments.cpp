@@ -110,17 +110,27 @@ ParsedArguments parseArguments(const QStringList& args)
             o.json = true;
             continue;
         }
-        // In diff, "--device" stands for a side: the indicator. "--device=PATH"
-        // also names the device.
+        // In diff, "--device" stands for a side: the indicator. The device
+        // may follow it ("--device /dev/ttyUSB0", "--device=PATH"); once both
+        // sides are given, "--device PATH" is the line option again.
         if (inDiff && (a == QLatin1String("--device") || a.startsWith(QLatin1String("--device=")))) {
-            if (o.args.size() >= 2) {
+            const bool valueFollows = a == QLatin1String("--device") && i + 1 < args.size()
+                                      && !args.at(i + 1).startsWith(QLatin1String("--"));
+            if (o.args.size() >= 2 && !(valueFollows || a.startsWith(QLatin1String("--device=")))) {
                 p.error = QStringLiteral("diff compares two sides; \"%1\" is a third").arg(a);
                 return p;
             }
-            o.diffSideIsDevice[o.args.size()] = true;
-            o.args << QStringLiteral("--device");
-            if (a.startsWith(QLatin1String("--device="))) {
-                const QString e = applyOption(o, QStringLiteral("--device"), a.mid(9));
+            QString device;
+            if (a.startsWith(QLatin1String("--device=")))
+                device = a.mid(9);
+            else if (valueFollows && (o.args.size() >= 2 || args.at(i + 1).startsWith(QLatin1String("/dev/"))))
+                device = args.at(++i);
+            if (o.args.size() < 2) {
+                o.diffSideIsDevice[o.args.size()] = true;
+                o.args << QStringLiteral("--device");
+            }
+            if (!device.isNull()) {
+                const QString e = applyOption(o, QStringLiteral("--device"), device);
                 if (!e.isEmpty()) {
                     p.error = e;
                     return p;

@@ -93,6 +93,11 @@ TEST(CliArguments, DiffSidesAreFilesOrTheDevice)
         {"--device /dev/ttyUSB1 diff a.dat --device", false, true, "/dev/ttyUSB1"},
         {"diff a.dat --device=/dev/ttyUSB1", false, true, "/dev/ttyUSB1"},
         {"diff --device --device", true, true, ""},
+        {"diff a.dat --device /dev/ttyUSB1", false, true, "/dev/ttyUSB1"},
+        {"diff --device /dev/ttyUSB1 b.dat", true, false, "/dev/ttyUSB1"},
+        {"diff --device b.dat", true, false, ""},
+        {"diff a.dat --device --device /dev/ttyUSB1", false, true, "/dev/ttyUSB1"},
+        {"diff a.dat --device --baud 9600", false, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
