@@ -56,8 +56,9 @@ TEST(EditsDropControlCharacters, EveryEditOfEveryWindow)
             seen << name;
             edit->clear();
             pasteInto(edit, "1\n2");
-            if (freeText.contains(name))
+            if (freeText.contains(name)) {
                 EXPECT_EQ(edit->text().toStdString(), "12");
+            }
             for (QChar c : edit->text())
                 EXPECT_GE(c.unicode(), 0x20);
             edit->clear();
