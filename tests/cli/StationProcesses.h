@@ -91,6 +91,21 @@ public:
         }
         return true;
     }
+    // Types a console command; returns the first line of its answer.
+    QString reply(const QString& line)
+    {
+        const qsizetype from = log().size();
+        command(line);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            const QString fresh = log().mid(from);
+            const qsizetype nl = fresh.indexOf(QLatin1Char('\n'));
+            if (nl >= 0)
+                return fresh.left(nl);
+        }
+        return QStringLiteral("(no reply to \"%1\")").arg(line);
+    }
     // The records the indicator holds ("set"), one per line.
     QStringList heldRecords()
     {

@@ -1,6 +1,7 @@
 // dalmet-cli update end to end: the program and the simulated indicator as
 // processes, the line a real pseudo-terminal, the program folder empty but
 // for what a test puts there.
+#include "StationProcesses.h"
 #include "sim/SampleUpdateFile.h"
 
 #include <QDeadlineTimer>
@@ -24,63 +25,9 @@ using ::testing::StartsWith;
 
 namespace {
 
-const QString kCli = QStringLiteral(DALMET_BINARY_DIR "/dalmet-cli");
-const QString kSim = QStringLiteral(DALMET_BINARY_DIR "/kx480sim");
+using stationtest::kCli;
 
-// kx480sim as a process; its settings are typed on its input, its replies
-// read from its standard error.
-class SimProcess {
-public:
-    ~SimProcess()
-    {
-        if (p_.state() == QProcess::NotRunning)
-            return;
-        p_.write("quit\n");
-        if (!p_.waitForFinished(3000)) {
-            p_.kill();
-            p_.waitForFinished(3000);
-        }
-    }
-
-    bool start()
-    {
-        p_.start(kSim, {QStringLiteral("--quiet")});
-        if (!p_.waitForStarted(5000))
-            return false;
-        QByteArray out;
-        const QDeadlineTimer deadline(10000);
-        while (!out.contains('\n') && !deadline.hasExpired()) {
-            p_.waitForReadyRead(100);
-            out += p_.readAllStandardOutput();
-        }
-        device = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
-        p_.setReadChannel(QProcess::StandardError);
-        return device.startsWith(QLatin1String("/dev/"));
-    }
-
-    // Types a command; returns the first line of the reply.
-    QString command(const QString& line)
-    {
-        p_.write(line.toLocal8Bit() + '\n');
-        const QDeadlineTimer deadline(5000);
-        while (!err_.contains('\n') && !deadline.hasExpired()) {
-            p_.waitForReadyRead(50);
-            err_ += p_.readAllStandardError();
-        }
-        const qsizetype nl = err_.indexOf('\n');
-        if (nl < 0)
-            return QStringLiteral("(no reply to \"%1\")").arg(line);
-        const QString reply = QString::fromLocal8Bit(err_.left(nl));
-        err_.remove(0, nl + 1);
-        return reply;
-    }
-
-    QString device;
-
-private:
-    QProcess p_;
-    QByteArray err_;
-};
+using stationtest::Simulator;
 
 struct CliResult {
     int code = -1;
@@ -100,7 +47,7 @@ protected:
     {
         ASSERT_TRUE(sim.start()) << "kx480sim did not start";
         for (const QString& c : commands)
-            ASSERT_EQ(sim.command(c), QStringLiteral("ok")) << qPrintable(c);
+            ASSERT_EQ(sim.reply(c), QStringLiteral("ok")) << qPrintable(c);
     }
 
     void putProgramFile(const QString& name, const QByteArray& contents = {})
@@ -163,7 +110,7 @@ protected:
 
     QStringList updateArgs(const QString& file) const
     {
-        return {QStringLiteral("update"), file, QStringLiteral("--device"), sim.device, QStringLiteral("--baud"),
+        return {QStringLiteral("update"), file, QStringLiteral("--device"), sim.device(), QStringLiteral("--baud"),
                 QStringLiteral("115200")};
     }
 
@@ -177,7 +124,7 @@ protected:
 
     QTemporaryDir home;
     QTemporaryDir files;
-    SimProcess sim;
+    Simulator sim;
 };
 
 // Nine data lines and the end record: ten lines, each a tenth.
@@ -195,7 +142,7 @@ TEST_F(UpdateCommand, GoodUpdateInAPipePrintsPlainLines)
     EXPECT_EQ(r.out, QString::fromLatin1(kTenthsThenComplete));
     EXPECT_EQ(r.err, QString());
     // Entry block, ten lines, end block.
-    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("blocks acknowledged 12,"));
+    EXPECT_THAT(sim.reply(QStringLiteral("loader")).toStdString(), HasSubstr("blocks acknowledged 12,"));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("bsl.log"))))
         << "without loghex.dta nothing is logged";
 }
@@ -260,7 +207,7 @@ TEST_F(UpdateCommand, ABadHexLineIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(r.err, QStringLiteral("dalmet-cli: The update file %1 cannot be sent: line 3 is longer than 257 "
                                     "characters. Nothing was sent to the KX480.\n")
                          .arg(file));
-    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
+    EXPECT_THAT(sim.reply(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
 }
 
 TEST_F(UpdateCommand, AnEmptyFileIsRefused)
@@ -271,7 +218,7 @@ TEST_F(UpdateCommand, AnEmptyFileIsRefused)
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err, QStringLiteral("dalmet-cli: The update file %1 has no lines. Nothing was sent to the KX480.\n")
                          .arg(file));
-    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
+    EXPECT_THAT(sim.reply(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
 }
 
 TEST_F(UpdateCommand, AMissingFileIsBadInputEvenWithoutADevice)
@@ -320,17 +267,17 @@ TEST_F(UpdateCommand, APortWithoutPermissionNamesTheGroup)
                 ::_exit(99);
         };
         struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(sim.device).constData(), &st), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(sim.device()).constData(), &st), 0);
         ASSERT_EQ(st.st_mode & S_IROTH, 0u) << "the pty must not be open to everybody";
     } else {
-        ASSERT_EQ(::chmod(QFile::encodeName(sim.device).constData(), 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(sim.device()).constData(), 0), 0);
     }
     const CliResult r = run(updateArgs(file), {}, asNobody);
 
     EXPECT_EQ(r.code, 2) << qPrintable(r.err);
-    EXPECT_THAT(r.err.toStdString(), StartsWith(("dalmet-cli: " + sim.device + ": ").toStdString()));
+    EXPECT_THAT(r.err.toStdString(), StartsWith(("dalmet-cli: " + sim.device() + ": ").toStdString()));
     EXPECT_THAT(r.err.toStdString(), HasSubstr("; join the dialout group"));
-    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
+    EXPECT_THAT(sim.reply(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 0"));
 }
 
 TEST_F(UpdateCommand, TheLoaderRefusingIsExitOne)
@@ -348,13 +295,13 @@ TEST_F(UpdateCommand, TheLoaderRefusingIsExitOne)
     };
     const QString file = writeHex(kx480::sampleUpdateFile(9));
     for (const Case& c : cases) {
-        SimProcess own;
+        Simulator own;
         ASSERT_TRUE(own.start());
-        ASSERT_EQ(own.command(QString::fromLatin1(c.fault)), QStringLiteral("ok"));
-        const CliResult r = run({QStringLiteral("update"), file, QStringLiteral("--device"), own.device});
+        ASSERT_EQ(own.reply(QString::fromLatin1(c.fault)), QStringLiteral("ok"));
+        const CliResult r = run({QStringLiteral("update"), file, QStringLiteral("--device"), own.device()});
         EXPECT_EQ(r.code, 1) << c.fault << ": " << qPrintable(r.err);
         EXPECT_EQ(r.out, QString::fromLatin1(c.out)) << c.fault;
-        EXPECT_EQ(r.err, QStringLiteral("dalmet-cli: %1: %2\n").arg(own.device, QString::fromLatin1(c.reason)));
+        EXPECT_EQ(r.err, QStringLiteral("dalmet-cli: %1: %2\n").arg(own.device(), QString::fromLatin1(c.reason)));
     }
 }
 
@@ -367,9 +314,9 @@ TEST_F(UpdateCommand, ASilentLoaderIsALineError)
     EXPECT_EQ(r.out, QStringLiteral("0%\nTransfer Failed!\n"));
     EXPECT_EQ(r.err,
               QStringLiteral("dalmet-cli: %1: no answer from the bootstrap loader to the entry block after 5 tries\n")
-                  .arg(sim.device));
+                  .arg(sim.device()));
     // The first copy and four resends.
-    EXPECT_THAT(sim.command(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 30"));
+    EXPECT_THAT(sim.reply(QStringLiteral("loader")).toStdString(), HasSubstr("bytes received 30"));
 }
 
 TEST_F(UpdateCommand, CtrlCStopsSendingAndEndsTheLine)
@@ -390,11 +337,11 @@ TEST_F(UpdateCommand, CtrlCStopsSendingAndEndsTheLine)
     EXPECT_FALSE(r.out.contains(QLatin1String("100%"))) << qPrintable(r.out);
     EXPECT_EQ(r.err, QStringLiteral("dalmet-cli: %1: Update cancelled: the indicator stays in its bootstrap loader; "
                                     "run the update again\n")
-                         .arg(sim.device));
+                         .arg(sim.device()));
     // Nothing more arrives at the loader once the program has ended.
-    const QString before = sim.command(QStringLiteral("loader"));
+    const QString before = sim.reply(QStringLiteral("loader"));
     ::usleep(300 * 1000);
-    EXPECT_EQ(sim.command(QStringLiteral("loader")), before);
+    EXPECT_EQ(sim.reply(QStringLiteral("loader")), before);
     EXPECT_THAT(before.toStdString(), HasSubstr("loader loading"));
 }
 
