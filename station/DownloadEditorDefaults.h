@@ -9,6 +9,10 @@
 
 namespace dalmet {
 
+// The unit boxes and the network type of a set, as the editor shows them;
+// the wrapper lists left unselected.
+transfer::DownloadEditorState unitsAndNetworkOf(const ParameterSet& set);
+
 transfer::DownloadEditorState downloadStateForOpenedFile(const ParameterSet& file, int customOutputs);
 
 } // namespace dalmet

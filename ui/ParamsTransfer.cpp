@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
+#include "station/DownloadEditorDefaults.h"
 #include "transfer/UploadStore.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -166,15 +167,7 @@ UploadFallbacks TParameterForm::uploadFallbacks() const
 
 DownloadEditorState TParameterForm::downloadEditorState() const
 {
-    const ParameterSet v = currentValues();
-    DownloadEditorState e;
-    e.lbUnits = v.RadioLB;
-    e.kgUnits = v.RadioKG;
-    e.gmUnits = v.RadioGM;
-    e.ozUnits = v.RadioOZ;
-    e.lbOzUnits = v.RadioLBOZ;
-    e.customUnits = v.RadioCustom;
-    e.fieldBusNetwork = !v.NEEthernet;
+    DownloadEditorState e = unitsAndNetworkOf(currentValues());
     // The wrapper lists of the custom output Tokens page as they stand, and
     // whether its COM1/COM2 selector is offered.
     e.pollToken = CustomOutput->Poll_Token->currentIndex();
