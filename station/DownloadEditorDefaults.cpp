@@ -5,16 +5,22 @@
 
 namespace dalmet {
 
-transfer::DownloadEditorState downloadStateForOpenedFile(const ParameterSet& file, int customOutputs)
+transfer::DownloadEditorState unitsAndNetworkOf(const ParameterSet& set)
 {
     transfer::DownloadEditorState e;
-    e.lbUnits = file.RadioLB;
-    e.kgUnits = file.RadioKG;
-    e.gmUnits = file.RadioGM;
-    e.ozUnits = file.RadioOZ;
-    e.lbOzUnits = file.RadioLBOZ;
-    e.customUnits = file.RadioCustom;
-    e.fieldBusNetwork = !file.NEEthernet;
+    e.lbUnits = set.RadioLB;
+    e.kgUnits = set.RadioKG;
+    e.gmUnits = set.RadioGM;
+    e.ozUnits = set.RadioOZ;
+    e.lbOzUnits = set.RadioLBOZ;
+    e.customUnits = set.RadioCustom;
+    e.fieldBusNetwork = !set.NEEthernet;
+    return e;
+}
+
+transfer::DownloadEditorState downloadStateForOpenedFile(const ParameterSet& file, int customOutputs)
+{
+    transfer::DownloadEditorState e = unitsAndNetworkOf(file);
     // The editor opens a file showing COM1's definition on the Tokens page;
     // it drops control characters from the lines before it reads them.
     QStringList com1;
