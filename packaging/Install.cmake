@@ -21,6 +21,10 @@ if(DALMET_GZIP)
     COMMENT "Compressing the manual page dalmet-cli.1"
     VERBATIM)
   add_custom_target(man_pages ALL DEPENDS ${CMAKE_BINARY_DIR}/man/dalmet-cli.1.gz)
+  # The docs tests install the build into a temporary folder.
+  if(TARGET test_docs)
+    add_dependencies(test_docs man_pages)
+  endif()
   install(FILES ${CMAKE_BINARY_DIR}/man/dalmet-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   install(FILES ${DALMET_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
