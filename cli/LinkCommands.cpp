@@ -1,30 +1,181 @@
-// Not built yet: replaced by the command's implementation.
+// weight, monitor, key and tare: the front panel from a terminal.
+#include "cli/CliPrompter.h"
 #include "cli/Commands.h"
+#include "cli/ReadingOutput.h"
+#include "cli/StationCommand.h"
+#include "platform/ProgramFolder.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 namespace dalmet::cli {
 
+namespace {
+
+void printReading(const CliContext& ctx, const DisplayReading& r, bool withTime)
+{
+    if (ctx.options.json)
+        ctx.print(QString::fromUtf8(readingJson(r)));
+    else
+        ctx.print(readingText(r, withTime));
+}
+
+int cancelledOrSilent(const CliContext& ctx, const IndicatorStation& station, const QString& notSent = QString())
+{
+    if (interrupted()) {
+        ctx.error(QStringLiteral("Action Cancelled"));
+        return kExitRefused;
+    }
+    ctx.error(silenceMessage(station) + notSent);
+    return kExitLine;
+}
+
+struct KeyName {
+    const char* name;
+    int tag; // a CommandTag, or 0 for the keys that go out at once
+};
+const KeyName kKeys[] = {{"ZERO", kZeroTag}, {"TARE", kAutoTareTag}, {"NET", kNetTag}, {"UNITS", kUnitsTag},
+                         {"PRINT", kPrintTag}, {"MENU", 0},           {"ENTER", 0}};
+
+} // namespace
+
 int runWeight(CliContext& ctx)
 {
-    ctx.error(QStringLiteral("%1 is not built yet").arg(ctx.options.command));
-    return kExitBadInput;
+    CliPrompter prompts(ctx);
+    PrompterGuard guard(&prompts);
+    auto station = openStation(ctx);
+    if (!station)
+        return kExitLine;
+    station->startPolling();
+    DisplayReading reading;
+    if (!station->waitForFrame(kFrameWaitMs, &reading))
+        return cancelledOrSilent(ctx, *station);
+    printReading(ctx, reading, false);
+    return kExitOk;
 }
 
 int runMonitor(CliContext& ctx)
 {
-    ctx.error(QStringLiteral("%1 is not built yet").arg(ctx.options.command));
-    return kExitBadInput;
+    CliPrompter prompts(ctx);
+    PrompterGuard guard(&prompts);
+    auto station = openStation(ctx);
+    if (!station)
+        return kExitLine;
+    const std::optional<qint64> count = ctx.options.count;
+    const std::optional<qint64> windowMs =
+        ctx.options.seconds ? std::optional<qint64>(qint64(*ctx.options.seconds * 1000)) : std::nullopt;
+    qint64 printed = 0;
+    QObject::connect(station.get(), &IndicatorStation::frameDecoded, station.get(),
+                     [&](const DisplayReading& r) {
+                         if (count && printed >= *count)
+                             return;
+                         printReading(ctx, r, true);
+                         ++printed;
+                     });
+    station->startPolling();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        qint64 wait = kFrameWaitMs;
+        if (windowMs)
+            wait = qMin(wait, *windowMs - clock.elapsed());
+        const bool got = wait > 0 && station->waitForFrame(int(wait));
+        if (count && printed >= *count)
+            return kExitOk;
+        // Ctrl+C ends a monitor: that is how it is stopped; so does a
+        // reader that has seen enough (monitor | head -3).
+        if (interrupted() || outputClosed(ctx))
+            return kExitOk;
+        if (windowMs && clock.elapsed() >= *windowMs) {
+            if (printed > 0)
+                return kExitOk;
+            ctx.error(QStringLiteral("no display frame from %1 in %2 s")
+                          .arg(station->device())
+                          .arg(*ctx.options.seconds));
+            return kExitLine;
+        }
+        if (!got) {
+            ctx.error(silenceMessage(*station));
+            return kExitLine;
+        }
+    }
 }
 
 int runKey(CliContext& ctx)
 {
-    ctx.error(QStringLiteral("%1 is not built yet").arg(ctx.options.command));
-    return kExitBadInput;
+    const QString name = ctx.options.args.value(0).toUpper();
+    const KeyName* key = nullptr;
+    for (const KeyName& k : kKeys)
+        if (name == QLatin1String(k.name))
+            key = &k;
+    if (!key) {
+        ctx.error(QStringLiteral("key %1: use ZERO, TARE, NET, UNITS, PRINT, MENU or ENTER")
+                      .arg(ctx.options.args.value(0)));
+        return kExitBadInput;
+    }
+    CliPrompter prompts(ctx);
+    PrompterGuard guard(&prompts);
+    auto station = openStation(ctx);
+    if (!station)
+        return kExitLine;
+    station->startPolling();
+    const QString notSent = QStringLiteral("; %1 was not sent").arg(name);
+    if (key->tag == 0) {
+        // Menu and Enter go out at once, as the keys send them; a frame
+        // first shows that an indicator is there to take them.
+        if (!station->waitForFrame(kFrameWaitMs))
+            return cancelledOrSilent(ctx, *station, notSent);
+        if (name == QLatin1String("MENU"))
+            station->pressMenu();
+        else
+            station->pressEnter();
+    } else {
+        if (!station->pressCommandKey(key->tag)) {
+            ctx.error(QStringLiteral("PRINT: printing from the PC is switched off here (%1 exists)")
+                          .arg(programFile(QStringLiteral("NoPrint.cmd"))));
+            return kExitRefused;
+        }
+        if (!station->waitForCommandSent(kFrameWaitMs))
+            return cancelledOrSilent(ctx, *station, notSent);
+    }
+    station->close();
+    ctx.print(QStringLiteral("Command Sent!"));
+    return kExitOk;
 }
 
 int runTare(CliContext& ctx)
 {
-    ctx.error(QStringLiteral("%1 is not built yet").arg(ctx.options.command));
-    return kExitBadInput;
+    const QString tare = ctx.options.args.value(0);
+    // What the keypad can type: digits and one point.
+    static const QRegularExpression keypad(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d*)$"));
+    if (!keypad.match(tare).hasMatch()) {
+        ctx.error(QStringLiteral("tare %1: give the tare as the keypad types it: digits with at most one point")
+                      .arg(tare));
+        return kExitBadInput;
+    }
+    CliPrompter prompts(ctx);
+    PrompterGuard guard(&prompts);
+    auto station = openStation(ctx);
+    if (!station)
+        return kExitLine;
+    station->startPolling();
+    // The keypad's limits come from the weight on the display.
+    DisplayReading shown;
+    const QString notSent = QStringLiteral("; the tare was not sent");
+    if (!station->waitForFrame(kFrameWaitMs, &shown))
+        return cancelledOrSilent(ctx, *station, notSent);
+    if (!station->enterTare(tare)) {
+        ctx.error(QStringLiteral("tare %1: the keypad refuses it: at most 7 characters, a point only within the "
+                                 "first 5 and only when the display shows decimals, and no more digits after it "
+                                 "than the display has (it shows \"%2\")")
+                      .arg(tare, shown.weight));
+        return kExitBadInput;
+    }
+    if (!station->waitForCommandSent(kFrameWaitMs))
+        return cancelledOrSilent(ctx, *station, notSent);
+    station->close();
+    ctx.print(QStringLiteral("Command Sent!"));
+    return kExitOk;
 }
 
 } // namespace dalmet::cli

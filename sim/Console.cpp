@@ -1,5 +1,6 @@
 #include "sim/Console.h"
 
+#include "sim/BootLoaderConsole.h"
 #include "sim/PcModeConsole.h"
 
 #include <QStringList>
@@ -28,7 +29,7 @@ QString commandHelp()
                 "          drift on|off | hold on|off | motion on|off\n"
                 "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
                 "          fieldbus <status line>|auto|silent (the answer to ENQ)\n")
-        + pcModeHelp() + QStringLiteral("\n          status | help | quit");
+        + pcModeHelp() + QStringLiteral("\n") + bootLoaderHelp() + QStringLiteral("\n          status | help | quit");
 }
 
 QString statusLine(PtyDriver& d)
@@ -81,6 +82,8 @@ QString applyCommand(PtyDriver& d, const QString& line)
         return {};
     if (const QString pc = applyPcModeCommand(d, w); !pc.isNull())
         return pc;
+    if (const QString boot = applyBootLoaderCommand(d, w); !boot.isNull())
+        return boot;
     Indicator& ind = d.indicator();
     const QString& cmd = w[0];
     const QString arg = w.value(1);

@@ -106,6 +106,13 @@ public:
     {
         idleMs_ = 0;
         for (char c : bytes) {
+            // NAK from the PC abandons whatever runs, as the indicator's own
+            // NAK does towards the PC; after an upload it is the PC's answer.
+            if (c == kNak && state_ != State::UploadSent) {
+                say(QStringLiteral("pc mode: the PC abandoned the operation (NAK), back to the display"));
+                ind.leaveMode();
+                return;
+            }
             switch (state_) {
             case State::Ready: ready(ind, c); break;
             case State::UploadSent: uploadReply(ind, c); break;

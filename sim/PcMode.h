@@ -3,7 +3,9 @@
 // it sends the parameter set it holds on "u" (STX, the records, EOT; then
 // the PC's ACK or NAK ends it) and takes a new set on "d" ("ready", then
 // STX, the records, EOT; answered with ACK when every record is whole, NAK
-// otherwise). The set is kept as the records themselves, so a test can see
+// otherwise). A NAK from the PC ends PC mode at any step (the operation is
+// abandoned; a download not yet complete leaves the set as it was). The set
+// is kept as the records themselves, so a test can see
 // exactly what a download left in the indicator.
 #include "sim/Indicator.h"
 

@@ -1,0 +1,90 @@
+#include "cli/StationCommand.h"
+
+#include "link/PortSettings.h"
+#include "params/ParameterFile.h"
+
+#include <QFileInfo>
+#include <csignal>
+
+namespace dalmet::cli {
+
+LineSetup lineFor(const CliOptions& options)
+{
+    LineOverrides o;
+    o.device = options.line.device;
+    o.baud = options.line.baud;
+    if (options.line.parity)
+        o.parity = *options.line.parity == CliParity::Even ? PortParity::Even
+                 : *options.line.parity == CliParity::Odd  ? PortParity::Odd
+                                                           : PortParity::None;
+    if (options.line.mode)
+        o.mode = *options.line.mode == CliMode::Demand ? 1 : 0;
+    return resolveLine(portIniPath(), o);
+}
+
+std::unique_ptr<IndicatorStation> openStation(const CliContext& ctx)
+{
+    // A reader that goes away (dalmet-cli upload x | head -1) must not kill
+    // the program half way through a transfer, with the indicator left in
+    // PC mode: a failed write is noticed instead (outputClosed).
+    ::signal(SIGPIPE, SIG_IGN);
+    auto station = std::make_unique<IndicatorStation>(lineFor(ctx.options));
+    station->cancelled = [] { return interrupted(); };
+    const QString why = station->open();
+    if (!why.isEmpty()) {
+        ctx.error(why);
+        return nullptr;
+    }
+    return station;
+}
+
+bool outputClosed(const CliContext& ctx)
+{
+    return ctx.out && ctx.out->status() == QTextStream::WriteFailed;
+}
+
+QString silenceMessage(const IndicatorStation& station)
+{
+    if (!station.lineLost().isEmpty())
+        return station.device() + QStringLiteral(": ") + station.lineLost();
+    return QStringLiteral("no display frame from %1 in %2 s").arg(station.device()).arg(kFrameWaitMs / 1000);
+}
+
+int reportTransferFailure(const CliContext& ctx, const IndicatorStation& station, const TransferResult& r,
+                          const QString& what)
+{
+    switch (r.end) {
+    case TransferEnd::Done:
+        return kExitOk;
+    case TransferEnd::Cancelled:
+        ctx.error(QStringLiteral("Action Cancelled"));
+        return kExitRefused;
+    case TransferEnd::Refused: {
+        QString m = QStringLiteral("%1: %2: %3").arg(station.device(), what, r.closingLine);
+        if (!r.detail.isEmpty())
+            m += QStringLiteral(" (%1)").arg(r.detail);
+        ctx.error(m);
+        return kExitRefused;
+    }
+    case TransferEnd::LineFailed:
+        break;
+    }
+    QString m = QStringLiteral("%1: %2: %3").arg(station.device(), what, r.closingLine);
+    if (!r.detail.isEmpty())
+        m += QStringLiteral(" (%1)").arg(r.detail);
+    ctx.error(m);
+    return kExitLine;
+}
+
+transfer::UploadFallbacks uploadFallbacksFor(const QString& existingFile)
+{
+    ParameterSet v = factoryDefaults();
+    if (!existingFile.isEmpty() && QFileInfo(existingFile).isFile()) {
+        ParameterSet fromFile;
+        if (!readParameterFile(existingFile, fromFile).unreadable)
+            v = fromFile;
+    }
+    return {v.Setpoint1, v.Setpoint2, v.EditHeight, v.EditWidth, v.EditTop, v.EditLeft, v.EditBottom, v.EditRight};
+}
+
+} // namespace dalmet::cli

@@ -1,0 +1,251 @@
+#include "station/IndicatorStation.h"
+
+#include "link/CommandQueue.h"
+#include "link/TareKeypad.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Timer.h"
+#include "station/StationHosts.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <unistd.h>
+
+namespace dalmet {
+
+namespace {
+constexpr int kPollIntervalMs = 100;
+constexpr int kParameterIntervalMs = 100;
+constexpr int kDrainLimitMs = 2000;
+constexpr int kLoopCheckMs = 10;
+} // namespace
+
+QString stationSemaphoreName()
+{
+    return QStringLiteral("_rgkdgdytkkdn-cli-%1").arg(::getpid());
+}
+
+IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
+    : QObject(parent)
+    , line_(line)
+    , semaphore_(stationSemaphoreName())
+{
+    clock_.start();
+    port_ = new QtSerialPort(this);
+    port_->setObjectName(QStringLiteral("ComPort"));
+    // The line's device whatever the port number: it comes from the command
+    // line or from Port.Ini's mapping, already resolved.
+    port_->setDeviceResolver([this](int) { return line_.settings.device; });
+
+    pollTimer_ = new Timer(this, kPollIntervalMs);
+    pollTimer_->setObjectName(QStringLiteral("PollTimer"));
+    parameterTimer_ = new Timer(this, kParameterIntervalMs);
+    parameterTimer_->setObjectName(QStringLiteral("ParameterTimer"));
+
+    // No semaphore is not fatal: the exchange refuses transfers with its own
+    // line. The name is unlinked at once: nothing is left behind in the
+    // system, whatever way this process ends, and the handle keeps working.
+    if (semaphore_.create())
+        ::sem_unlink(('/' + stationSemaphoreName().toLatin1()).constData());
+
+    host_ = std::make_unique<Host>(*this);
+    dialog_ = std::make_unique<Dialog>(*this);
+
+    LinkParts parts;
+    parts.state = &state_;
+    parts.comPort = port_;
+    parts.pollTimer = pollTimer_;
+    parts.parameterTimer = parameterTimer_;
+    parts.transferSemaphore = &semaphore_;
+    parts.waiter = &waiter_;
+    parts.env = host_.get();
+    parts.view = host_.get();
+    link_ = std::make_unique<IndicatorLink>(parts);
+
+    transfer::TransferParts t;
+    t.state = &state_;
+    t.comPort = port_;
+    t.semaphore = &semaphore_;
+    t.parameterTimer = parameterTimer_;
+    t.dialog = dialog_.get();
+    // An indicator of the KX470 version 2.0 sends no second custom output.
+    t.uploadRecordCount = [this] { return line_.settings.appVersion == 1 ? 8 : 10; };
+    exchange_ = std::make_unique<transfer::TransferExchange>(t);
+    link_->setTransferHooks(exchange_.get());
+
+    connect(port_, &SerialPort::trigger, this, [this](TriggerKind kind, quint16, int) {
+        if (kind != TriggerKind::Timer)
+            lastByteMs_ = clock_.elapsed();
+    });
+    connect(port_, &SerialPort::lineError, this, [this](const QString& message) {
+        lineLost_ = QStringLiteral("the device was lost")
+            + (message.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message.trimmed()));
+    });
+}
+
+IndicatorStation::~IndicatorStation()
+{
+    close();
+    link_->setTransferHooks(nullptr);
+}
+
+SerialPort& IndicatorStation::port() { return *port_; }
+
+bool IndicatorStation::isOpen() const { return state_.Connected && port_->isOpen(); }
+
+QString IndicatorStation::open()
+{
+    if (!line_.error.isEmpty())
+        return line_.error;
+    // The first opening without a window: no port dialog afterwards, and the
+    // reason comes back to the caller instead of a message box.
+    state_.AutoConnectPending = false;
+    state_.PortSettingsLoaded = true;
+    lineLost_.clear();
+    link_->openLink(true);
+    if (state_.Connected)
+        return QString();
+
+    const QString dev = device();
+    if (port_->isOpen()) {
+        port_->close();
+        return dev + QStringLiteral(": the port opened, but did not take its notifications or its flush");
+    }
+    QString reason = port_->errorString().trimmed();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the port did not open");
+    switch (port_->openFailure()) {
+    case OpenFailure::NoPermission:
+        reason += QStringLiteral("; join the dialout group (sudo usermod -aG dialout $USER), then log in again");
+        break;
+    case OpenFailure::Busy:
+        reason += QStringLiteral("; another program holds the port");
+        break;
+    default:
+        break;
+    }
+    port_->stopWatchingForReturn();
+    return dev + QStringLiteral(": ") + reason;
+}
+
+void IndicatorStation::drainOutput()
+{
+    if (!port_->isOpen())
+        return;
+    runUntil([this] { return !port_->isOpen() || port_->outBuffUsed() == 0; }, kDrainLimitMs, false);
+}
+
+void IndicatorStation::close()
+{
+    pollTimer_->stop();
+    parameterTimer_->stop();
+    if (port_->isOpen()) {
+        link_->disarmLinkTimer();
+        drainOutput();
+        port_->close();
+    }
+    port_->stopWatchingForReturn();
+    state_.Connected = false;
+}
+
+bool IndicatorStation::runUntil(const std::function<bool()>& done, int timeoutMs, bool honourCancel)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto finished = [&] {
+        return done() || (honourCancel && isCancelled()) || !lineLost_.isEmpty()
+            || (timeoutMs >= 0 && t.elapsed() >= timeoutMs);
+    };
+    if (finished())
+        return done();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(kLoopCheckMs);
+    connect(&check, &QTimer::timeout, &loop, [&] {
+        if (finished())
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return done();
+}
+
+// ---- front panel ----
+
+void IndicatorStation::onPanel()
+{
+    // decodeFrame advances the spinner on every frame it decodes and on
+    // nothing else, so a changed spinner tells a new frame from the other
+    // repaints (a blanked display, the tare entry).
+    if (state_.SpinnerIndex == lastSpinner_)
+        return;
+    lastSpinner_ = state_.SpinnerIndex;
+    ++frames_;
+    lastReading_ = readingFromFrame(state_.FrameText, QDateTime::currentDateTime());
+    Q_EMIT frameDecoded(lastReading_);
+}
+
+void IndicatorStation::startPolling()
+{
+    state_.PollState = 0;
+    pollTimer_->setInterval(kPollIntervalMs);
+    pollTimer_->start();
+}
+
+bool IndicatorStation::waitForFrame(int timeoutMs, DisplayReading* reading)
+{
+    const qint64 before = frames_;
+    const bool got = runUntil([&] { return frames_ > before; }, timeoutMs);
+    if (got && reading)
+        *reading = lastReading_;
+    return got;
+}
+
+bool IndicatorStation::pressCommandKey(int tag)
+{
+    link_->CommandClick(tag);
+    return state_.PendingCommand != 0;
+}
+
+void IndicatorStation::pressMenu() { link_->ButtonMenuClick(); }
+
+void IndicatorStation::pressEnter() { link_->ButtonEnterClick(); }
+
+bool IndicatorStation::enterTare(const QString& tare)
+{
+    const auto refuse = [this] {
+        // A refused key leaves the entry open, and an open entry holds every
+        // frame back: take it away again.
+        while (link_->panel().TareWt.typing())
+            link_->ButtonLeftClick();
+        return false;
+    };
+    if (tare.isEmpty())
+        return false;
+    for (const QChar c : tare) {
+        int tag;
+        if (c == QLatin1Char('.'))
+            tag = kKeypadPoint;
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            tag = kKeypadDigit0 + (c.unicode() - u'0');
+        else
+            return refuse();
+        const int beepsBefore = host_->beeps;
+        link_->TareNumberClick(tag);
+        if (host_->beeps != beepsBefore)
+            return refuse();
+    }
+    link_->ButtonEnterClick();
+    return !state_.PendingCommandText.isEmpty();
+}
+
+bool IndicatorStation::waitForCommandSent(int timeoutMs)
+{
+    return runUntil([this] { return state_.PendingCommand == 0 && state_.PendingCommandText.isEmpty(); },
+                    timeoutMs);
+}
+
+} // namespace dalmet

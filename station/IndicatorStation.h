@@ -1,0 +1,162 @@
+#pragma once
+// The indicator link without a window: what the main window and the
+// parameter editor wire together for the front panel and the settings
+// transfer, owned by one object for programs that run in a terminal. The
+// link, the transfer exchange, the download builder and the upload store
+// are the windowed program's own; only the hosts are headless: the front
+// panel is read as decoded frames, no port dialog is shown (the line comes
+// from LineSettings), and the transfer dialog's lines go to a callback.
+//
+// Calls that wait run the event loop until they are done, time out, or the
+// cancel check says stop (Ctrl+C).
+#include "link/IndicatorLink.h"
+#include "link/LinkState.h"
+#include "platform/NamedSemaphore.h"
+#include "platform/Waiter.h"
+#include "station/DisplayReading.h"
+#include "station/LineSettings.h"
+#include "transfer/TransferExchange.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace dalmet {
+
+class QtSerialPort;
+class Timer;
+
+// How a settings transfer ended.
+enum class TransferEnd {
+    Done,       // "Upload Complete!" / "Download complete!"
+    Refused,    // the indicator abandoned or aborted it, or the builder refused the file
+    LineFailed, // no port, no answer, a time-out, a lost device, a failed upload
+    Cancelled,  // called off here (the indicator was taken out of PC mode)
+};
+
+struct TransferResult {
+    TransferEnd end = TransferEnd::LineFailed;
+    // The transfer dialog's closing line ("KX480 Abandoned Operation!").
+    QString closingLine;
+    // More about a failure when there is more to say (the reason of a
+    // refused download, which reply did not come).
+    QString detail;
+};
+
+class IndicatorStation : public QObject {
+    Q_OBJECT
+public:
+    explicit IndicatorStation(const LineSetup& line, QObject* parent = nullptr);
+    ~IndicatorStation() override;
+
+    // The device the line opens.
+    QString device() const { return line_.settings.device; }
+
+    // Stop waiting when this says so (Ctrl+C). Unset: never.
+    std::function<bool()> cancelled;
+    // Status lines of a transfer as the dialog shows them, each once (the
+    // wait's repeated pass lines are not repeated); trailing blanks trimmed.
+    std::function<void(const QString& line, bool closing)> statusLine;
+
+    // Opens the line as the link does (two attempts). Empty when it is open;
+    // otherwise why not: the device, the system's reason, and what to do.
+    QString open();
+    // Sends what is still waiting in the port's output, then closes it.
+    void close();
+    bool isOpen() const;
+
+    // ---- front panel ----
+    // Starts the poll state machine: frames are decoded and frameDecoded()
+    // is emitted for each.
+    void startPolling();
+    // Waits for the next decoded frame; false after timeoutMs, a lost line or
+    // a cancel.
+    bool waitForFrame(int timeoutMs, DisplayReading* reading = nullptr);
+    // A command key (CommandTag). False when nothing was queued (Print with
+    // NoPrint.cmd present).
+    bool pressCommandKey(int tag);
+    // Menu and Enter go out at once, as the keys send them.
+    void pressMenu();
+    void pressEnter();
+    // Types a tare on the keypad and enters it. False when the keypad
+    // refuses one of its characters (the display's decimals, its length).
+    bool enterTare(const QString& tare);
+    // Waits until the queued command or tare has gone out after a frame.
+    bool waitForCommandSent(int timeoutMs);
+    // The line was lost while open ("the device was lost (reason)"), or empty.
+    QString lineLost() const { return lineLost_; }
+
+    // ---- settings transfer ----
+    // Fetches the indicator's set; on Done, uploadList() holds its
+    // parameter-file lines. The fallbacks stand in for what the indicator
+    // does not send (setpoints it leaves out, the page size).
+    TransferResult upload(const transfer::UploadFallbacks& fallbacks);
+    const QStringList& uploadList() const;
+    // Sends a parameter file with the editor settings a download takes.
+    TransferResult download(const QString& parameterFile, const transfer::DownloadEditorState& editor);
+    // How long a transfer waits for the indicator's next byte once PC mode
+    // is acknowledged (the windowed program waits for the user's Cancel).
+    int replyTimeoutMs = 5000;
+
+    IndicatorLink& link() { return *link_; }
+    LinkState& state() { return state_; }
+    SerialPort& port();
+
+Q_SIGNALS:
+    void frameDecoded(const dalmet::DisplayReading& reading);
+
+private:
+    class Host;
+    class Dialog;
+    friend class Host;
+    friend class Dialog;
+
+    bool isCancelled() const { return cancelled && cancelled(); }
+    // Runs the event loop until done() holds, timeoutMs passes (-1: no
+    // limit), the line is lost or (when honoured) a cancel. Returns done().
+    bool runUntil(const std::function<bool()>& done, int timeoutMs, bool honourCancel = true);
+    void onPanel();
+    // The parameter editor's part of the wiring: the poll pauses and the
+    // ParameterTimer serves the transfer, as while the editor is open.
+    void beginTransferSession(const transfer::UploadFallbacks& fallbacks);
+    void endTransferSession();
+    // Waits for PC mode as the editor's buttons do. False when the transfer
+    // ended there (result filled in).
+    bool enterPcMode(const QString& what, TransferResult* result);
+    // Serves the exchange until its closing line; result from that line.
+    TransferResult runToClosingLine();
+    TransferResult cancel();
+    TransferResult resultFromClosingLine() const;
+    // Takes the indicator out of PC mode: NAK, which it reads as "abandoned".
+    void leavePcMode();
+    void drainOutput();
+
+    LineSetup line_;
+    LinkState state_;
+    QtSerialPort* port_ = nullptr;
+    Timer* pollTimer_ = nullptr;
+    Timer* parameterTimer_ = nullptr;
+    EventLoopWaiter waiter_;
+    NamedSemaphore semaphore_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<Dialog> dialog_;
+    std::unique_ptr<IndicatorLink> link_;
+    std::unique_ptr<transfer::TransferExchange> exchange_;
+    int lastSpinner_ = 0;
+    qint64 frames_ = 0;
+    DisplayReading lastReading_;
+    QElapsedTimer clock_;
+    QString lineLost_;
+    qint64 lastByteMs_ = 0; // monotonic time of the last byte from the line
+    bool pcModeSent_ = false;
+};
+
+// The semaphore name a station uses: its own for each process, so neither a
+// running windowed Dalmet nor another dalmet-cli can hold it taken.
+QString stationSemaphoreName();
+
+} // namespace dalmet
+
+Q_DECLARE_METATYPE(dalmet::DisplayReading)

@@ -1,0 +1,194 @@
+// The settings transfer of a station: the editor's Upload and Download
+// buttons without the editor, and a way out of PC mode when the transfer is
+// called off or the indicator goes quiet.
+#include "link/CommandQueue.h"
+#include "platform/QtSerialPort.h"
+#include "platform/Timer.h"
+#include "station/IndicatorStation.h"
+#include "station/StationHosts.h"
+
+namespace dalmet {
+
+namespace {
+constexpr int kPollIntervalMs = 100;
+constexpr char kNak = 0x15;
+
+const QString kNotReady = QStringLiteral("KX480 is not ready. Operation Failed.");
+const QString kAbandoned = QStringLiteral("KX480 Abandoned Operation!");
+const QString kCancelled = QStringLiteral("Action Cancelled");
+const QString kTimeout = QStringLiteral("Timeout Occurred!");
+const QString kPortError = QStringLiteral("Communication Port Error. Action Failed.");
+const QString kPreparing = QStringLiteral("Preparing download string...");
+const QString kBuildFailed = QStringLiteral("Operation Failed.");
+} // namespace
+
+const QStringList& IndicatorStation::uploadList() const { return exchange_->uploadList(); }
+
+void IndicatorStation::beginTransferSession(const transfer::UploadFallbacks& fallbacks)
+{
+    dialog_->fallbacks = fallbacks;
+    dialog_->lines.clear();
+    dialog_->closingLine.clear();
+    dialog_->running = false;
+    // As when the editor opens: the poll pauses. A time-out the last poll
+    // armed would end the transfer before it began, so it goes too.
+    pollTimer_->setInterval(0);
+    link_->disarmLinkTimer();
+    state_.TransferState = 0;
+    host_->editorOpen = true;
+    parameterTimer_->start();
+    pcModeSent_ = false;
+}
+
+void IndicatorStation::endTransferSession()
+{
+    // As when the editor closes.
+    host_->editorOpen = false;
+    parameterTimer_->stop();
+    state_.TransferState = 0;
+    state_.PollState = 0;
+    pollTimer_->setInterval(kPollIntervalMs);
+}
+
+bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
+{
+    dialog_->showTransferStatus(true, false, QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what),
+                                false);
+    pcModeSent_ = true;
+    const int remaining =
+        exchange_->waitForPcMode(QStringLiteral("Initializing KX480 %1... please wait. ").arg(what));
+    if (dialog_->running && isCancelled()) {
+        *result = cancel();
+        return false;
+    }
+    if (dialog_->running && !lineLost_.isEmpty()) {
+        dialog_->showTransferStatus(false, true, kPortError, false);
+        *result = {TransferEnd::LineFailed, kPortError, lineLost_};
+        return false;
+    }
+    if (exchange_->waitRanOut()) {
+        dialog_->showTransferStatus(false, true, kNotReady, false);
+        *result = {TransferEnd::LineFailed, kNotReady,
+                   QStringLiteral("%1 did not answer \"pcmode\"").arg(device())};
+        return false;
+    }
+    if (!dialog_->running) {
+        // The indicator's NAK, or the port or the semaphore refused.
+        *result = resultFromClosingLine();
+        return false;
+    }
+    if (state_.TransferEvent != 2 || remaining != 0) {
+        dialog_->showTransferStatus(false, true, kNotReady, false);
+        *result = {TransferEnd::LineFailed, kNotReady, QString()};
+        return false;
+    }
+    return true;
+}
+
+TransferResult IndicatorStation::resultFromClosingLine() const
+{
+    const QString& c = dialog_->closingLine;
+    if (c == transfer::TransferExchange::kUploadComplete || c == QLatin1String("Download complete!"))
+        return {TransferEnd::Done, c, QString()};
+    if (c == kAbandoned)
+        return {TransferEnd::Refused, c, QString()};
+    if (c == kCancelled)
+        return {TransferEnd::Cancelled, c, QString()};
+    if (c == QLatin1String("Download Failed!") && dialog_->lines.contains(QStringLiteral("KX480 Aborted Action!")))
+        return {TransferEnd::Refused, c, QStringLiteral("KX480 Aborted Action!")};
+    if (c == kBuildFailed) {
+        // The builder's lines between its first line and this one say why.
+        const qsizetype from = dialog_->lines.lastIndexOf(kPreparing);
+        QStringList why = dialog_->lines.mid(from + 1);
+        if (!why.isEmpty())
+            why.removeLast();
+        const bool localCopy = why.contains(QStringLiteral("Unable to Save Local Copy."));
+        return {localCopy ? TransferEnd::LineFailed : TransferEnd::Refused, c, why.join(QStringLiteral("; "))};
+    }
+    // The last plain line often says more ("Unable to read Download.Txt: ...").
+    QString detail;
+    if (dialog_->lines.size() >= 2 && dialog_->lines.last() == c)
+        detail = dialog_->lines.at(dialog_->lines.size() - 2);
+    if (detail.startsWith(QLatin1String("Initializing KX480")) || detail.startsWith(QLatin1String("KX480 Ack"))
+        || detail.startsWith(QLatin1String("Beginning")) || detail.endsWith(QLatin1String("Settings...")))
+        detail.clear();
+    return {TransferEnd::LineFailed, c, detail};
+}
+
+TransferResult IndicatorStation::runToClosingLine()
+{
+    lastByteMs_ = clock_.elapsed();
+    bool quiet = false;
+    runUntil(
+        [&] {
+            quiet = clock_.elapsed() - lastByteMs_ >= replyTimeoutMs;
+            return !dialog_->running || quiet;
+        },
+        -1);
+    if (!dialog_->running)
+        return resultFromClosingLine();
+    if (isCancelled())
+        return cancel();
+    if (!lineLost_.isEmpty()) {
+        dialog_->showTransferStatus(false, true, kPortError, false);
+        return {TransferEnd::LineFailed, kPortError, lineLost_};
+    }
+    dialog_->showTransferStatus(false, true, kTimeout, false);
+    return {TransferEnd::LineFailed, kTimeout,
+            QStringLiteral("no reply from %1 in %2 s").arg(device()).arg(replyTimeoutMs / 1000.0)};
+}
+
+TransferResult IndicatorStation::cancel()
+{
+    dialog_->showTransferStatus(false, true, kCancelled, false);
+    return {TransferEnd::Cancelled, kCancelled, QString()};
+}
+
+void IndicatorStation::leavePcMode()
+{
+    if (!pcModeSent_ || !port_->isOpen())
+        return;
+    pcModeSent_ = false;
+    // Whatever still comes of the transfer is not wanted: an upload that
+    // arrives now is neither parsed nor acknowledged.
+    state_.TransferState = 0;
+    state_.TransferRequest = 0;
+    port_->putChar(kNak);
+    drainOutput();
+}
+
+TransferResult IndicatorStation::upload(const transfer::UploadFallbacks& fallbacks)
+{
+    beginTransferSession(fallbacks);
+    TransferResult r;
+    if (enterPcMode(QStringLiteral("Upload"), &r)) {
+        exchange_->requestUpload(); // the next ParameterTimer tick sends "u"
+        r = runToClosingLine();
+    }
+    // Done and the indicator's own NAK leave PC mode by themselves; the
+    // upload's ACK or NAK has gone out for a failed upload as well.
+    if (r.end != TransferEnd::Done && r.closingLine != kAbandoned)
+        leavePcMode();
+    endTransferSession();
+    drainOutput();
+    return r;
+}
+
+TransferResult IndicatorStation::download(const QString& parameterFile, const transfer::DownloadEditorState& editor)
+{
+    beginTransferSession({});
+    TransferResult r;
+    if (enterPcMode(QStringLiteral("Download"), &r)) {
+        if (exchange_->requestDownload(parameterFile, editor)) // the next tick sends "d"
+            r = runToClosingLine();
+        else
+            r = resultFromClosingLine();
+    }
+    if (r.end != TransferEnd::Done && r.closingLine != kAbandoned)
+        leavePcMode();
+    endTransferSession();
+    drainOutput();
+    return r;
+}
+
+} // namespace dalmet
