@@ -293,8 +293,8 @@ int main(int argc, char** argv)
     std::map<QString, double> cliRatios;
 
     if (jobs.contains(QStringLiteral("transfer"))) {
-        std::printf("%-8s %-9s %5s %10s %10s %8s %8s\n", "baud", "transfer", "run", "total ms", "floor ms", "ratio",
-                    "bytes");
+        std::printf("%-8s %-9s %5s %10s %10s %8s %8s %8s\n", "baud", "transfer", "run", "total ms", "floor ms", "ratio",
+                    "over ms", "bytes");
         for (int baud : bauds) {
             Sim sim(baud);
             if (!sim.thread.started()) {
@@ -314,9 +314,9 @@ int main(int argc, char** argv)
                     const double floor = double(bytes) * kBitsPerByte / baud + (upload ? 1 : 2) * kTickSeconds;
                     allOk = allOk && r.ok;
                     ratios[which].push_back(r.seconds / floor);
-                    std::printf("%-8d %-9s %5d %10.1f %10.1f %8.3f %8lld%s\n", baud, upload ? "upload" : "download",
-                                run, 1000 * r.seconds, 1000 * floor, r.seconds / floor, static_cast<long long>(bytes),
-                                r.ok ? "" : "  (failed)");
+                    std::printf("%-8d %-9s %5d %10.1f %10.1f %8.3f %8.1f %8lld%s\n", baud,
+                                upload ? "upload" : "download", run, 1000 * r.seconds, 1000 * floor, r.seconds / floor,
+                                1000 * (r.seconds - floor), static_cast<long long>(bytes), r.ok ? "" : "  (failed)");
                     std::fflush(stdout);
                     // Let the indicator settle back to its display, as transfer_bench does.
                     QThread::msleep(300);
