@@ -8,7 +8,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build -j"$jobs" --target dalmet kx480sim
+cmake --build build -j"$jobs" --target dalmet dalmet-cli kx480sim
 
 if [ "${1:-}" = "--demo" ]; then
   exec ./scripts/demo.sh

@@ -5,13 +5,15 @@
 # While it runs, commands typed here go to the simulator ("weight 5",
 # "unit kg", "hold on", "help"). Closing Dalmet stops the simulator.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 build=${DALMET_BUILD:-build}
 home=${DALMET_HOME:-$build/demo-home}
 mkdir -p "$home"
 home=$(cd "$home" && pwd)
 
-for program in "$build/dalmet" "$build/kx480sim"; do
+for program in "$build/dalmet" "$build/kx480sim" "$build/dalmet-cli"; do
   if [ ! -x "$program" ]; then
     echo "demo: $program is missing; build first (./run.sh --demo builds it)" >&2
     exit 1
@@ -46,4 +48,10 @@ printf '%s\r\n' "[Scale Port]" "Port=1" "Baud=6" "Parity=1" "Data Bits=0" "Stop 
 
 echo "demo: simulated KX480 on $device; what Dalmet sends it is shown here"
 echo "demo: type simulator commands here, e.g. 'weight 5', 'unit kg', 'hold on', 'help'"
+# Dalmet holds this simulator's line, so the terminal tool's example starts
+# a simulator of its own. Paths as typed from where the demo was started.
+here=$root/
+[ "$caller" = "$root" ] && here=""
+case $build in /*) cli=$build/dalmet-cli ;; *) cli=$here$build/dalmet-cli ;; esac
+echo "demo: try the terminal tool: ${here}scripts/with-sim.sh $cli monitor --count 5"
 DALMET_HOME="$home" "$build/dalmet" "$@"

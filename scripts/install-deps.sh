@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth
   poppler-utils
+  groff-base
 )
 missing=()
 for p in "${packages[@]}"; do
