@@ -434,8 +434,10 @@ int main(int argc, char** argv)
                 continue;
             }
             const double diff = 100.0 * (cli - w->second) / w->second;
+            // The goal is no cost above the windowed program's: a command that
+            // ends sooner than it, relative to the same floor, meets it.
             std::printf("%-22s %12.3f %12.3f %+11.1f%%%s\n", qPrintable(key), cli, w->second, diff,
-                        std::abs(diff) <= 2.0 ? "" : "  (outside 2%)");
+                        diff <= 2.0 ? (diff < -2.0 ? "  (faster)" : "") : "  (more than 2% slower)");
         }
     }
     return allOk ? 0 : 1;

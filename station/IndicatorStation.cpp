@@ -76,9 +76,11 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     exchange_ = std::make_unique<transfer::TransferExchange>(t);
     link_->setTransferHooks(exchange_.get());
 
+    // Connected after the link, so this runs once the link has handled the bytes.
     connect(port_, &SerialPort::trigger, this, [this](TriggerKind kind, quint16, int) {
         if (kind != TriggerKind::Timer)
             lastByteMs_ = clock_.elapsed();
+        tickNowIfDue();
     });
     connect(port_, &SerialPort::lineError, this, [this](const QString& message) {
         lineLost_ = QStringLiteral("the device was lost")
@@ -105,7 +107,9 @@ QString IndicatorStation::open()
     state_.AutoConnectPending = false;
     state_.PortSettingsLoaded = true;
     lineLost_.clear();
+    waiter_.skipNext = !port_->isOpen() && !port_->watchingForReturn();
     link_->openLink(true);
+    waiter_.skipNext = false;
     if (state_.Connected)
         return QString();
 

@@ -132,13 +132,30 @@ private:
     // Takes the indicator out of PC mode: NAK, which it reads as "abandoned".
     void leavePcMode();
     void drainOutput();
+    // The ParameterTimer's step as soon as it has something to do, rather
+    // than at its next tick: a command has no user to keep pace with.
+    void tickNowIfDue();
 
     LineSetup line_;
     LinkState state_;
     QtSerialPort* port_ = nullptr;
     Timer* pollTimer_ = nullptr;
     Timer* parameterTimer_ = nullptr;
-    EventLoopWaiter waiter_;
+    // The link waits a tick after closing the port before it opens it; a
+    // station's first opening has closed nothing, so that wait is skipped.
+    class OpeningWaiter : public EventLoopWaiter {
+    public:
+        void waitTicks(int ticks) override
+        {
+            if (skipNext) {
+                skipNext = false;
+                return;
+            }
+            EventLoopWaiter::waitTicks(ticks);
+        }
+        bool skipNext = false;
+    };
+    OpeningWaiter waiter_;
     NamedSemaphore semaphore_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<Dialog> dialog_;

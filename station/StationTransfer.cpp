@@ -7,6 +7,8 @@
 #include "station/IndicatorStation.h"
 #include "station/StationHosts.h"
 
+#include <QTimer>
+
 namespace dalmet {
 
 namespace {
@@ -157,12 +159,29 @@ void IndicatorStation::leavePcMode()
     drainOutput();
 }
 
+void IndicatorStation::tickNowIfDue()
+{
+    // What the ParameterTimer's step acts on: a request after PC mode was
+    // acknowledged, or the indicator ready for a requested download.
+    const auto due = [this] {
+        return host_->editorOpen && parameterTimer_->enabled()
+               && ((state_.TransferEvent == 2 && state_.TransferRequest != 0)
+                   || (state_.TransferEvent == 3 && state_.TransferState == 3));
+    };
+    if (due())
+        QTimer::singleShot(0, this, [this, due] {
+            if (due()) // the tick may have come in between
+                link_->ParameterTimerTimer();
+        });
+}
+
 TransferResult IndicatorStation::upload(const transfer::UploadFallbacks& fallbacks)
 {
     beginTransferSession(fallbacks);
     TransferResult r;
     if (enterPcMode(QStringLiteral("Upload"), &r)) {
-        exchange_->requestUpload(); // the next ParameterTimer tick sends "u"
+        exchange_->requestUpload(); // the ParameterTimer's step sends "u"
+        tickNowIfDue();
         r = runToClosingLine();
     }
     // Done and the indicator's own NAK leave PC mode by themselves; the
@@ -179,8 +198,10 @@ TransferResult IndicatorStation::download(const QString& parameterFile, const tr
     beginTransferSession({});
     TransferResult r;
     if (enterPcMode(QStringLiteral("Download"), &r)) {
-        if (exchange_->requestDownload(parameterFile, editor)) // the next tick sends "d"
+        if (exchange_->requestDownload(parameterFile, editor)) { // the ParameterTimer's step sends "d"
+            tickNowIfDue();
             r = runToClosingLine();
+        }
         else
             r = resultFromClosingLine();
     }
