@@ -6,6 +6,7 @@
 // reload wait) and the CPU the program's thread used meanwhile.
 //
 //   bsl_update [--lines N] [--delays 1,10] [--baud 115200]
+#include "BenchSupport.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompter.h"
 #include "platform/QtSerialPort.h"
@@ -33,6 +34,8 @@
 #include <unistd.h>
 
 using namespace dalmet;
+using bench::nowSeconds;
+using bench::roundTrip;
 
 namespace {
 
@@ -50,26 +53,6 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-double nowSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Sends one block on a raw fd and waits for the loader's ACK; seconds taken.
-double roundTrip(int fd, const QByteArray& block)
-{
-    const double t0 = nowSeconds();
-    if (::write(fd, block.constData(), size_t(block.size())) != block.size())
-        return -1;
-    char c = 0;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0)
-            return -1;
-        if (::read(fd, &c, 1) == 1 && c == 0x06)
-            return nowSeconds() - t0;
-    }
-}
 
 // The reply round trips of the protocol alone: entry, every line, end block.
 struct Floor {

@@ -21,7 +21,8 @@
 // folder) with the same rates, runs, lines and delays, and prints both
 // programs' median ratios side by side.
 #include "platform/SerialPort.h"
-#include "sim/PtyDriver.h"
+#include "BenchSupport.h"
+#include "link/PortSettings.h"
 #include "sim/SampleUpdateFile.h"
 #include "update/BslBlocks.h"
 #include "update/UpdateDriver.h"
@@ -46,58 +47,15 @@
 #include <unistd.h>
 
 using namespace dalmet;
+using bench::kBitsPerByte;
+using bench::kTickSeconds;
+using bench::median;
+using bench::nowSeconds;
+using bench::roundTrip;
 
 namespace {
 
-constexpr double kTickSeconds = 0.1;
-constexpr int kBitsPerByte = 10;
-
-double nowSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The simulator on its own thread, paced at the rate.
-class SimThread : public QThread {
-public:
-    explicit SimThread(int baud)
-        : baud_(baud)
-    {
-    }
-    QString devicePath() const { return path_; }
-    bool started() const { return ok_; }
-    void waitReady() { ready_.acquire(); }
-    qint64 bytesBothWays()
-    {
-        qint64 n = 0;
-        QMetaObject::invokeMethod(
-            sim_, [&] { n = sim_->bytesSent() + sim_->bytesReceived(); }, Qt::BlockingQueuedConnection);
-        return n;
-    }
-
-protected:
-    void run() override
-    {
-        kx480::PtyDriver sim;
-        sim.setBaud(baud_);
-        sim.setPaced(true);
-        sim.setFrameRate(0.2); // nearly quiet: the display is not what is measured
-        ok_ = sim.start();
-        path_ = sim.devicePath();
-        sim_ = &sim;
-        ready_.release();
-        if (ok_)
-            exec();
-        sim_ = nullptr;
-    }
-
-private:
-    int baud_;
-    QString path_;
-    bool ok_ = false;
-    kx480::PtyDriver* sim_ = nullptr;
-    QSemaphore ready_;
-};
+qint64 bothWays(std::pair<qint64, qint64> b) { return b.first + b.second; }
 
 // A started simulator, stopped when it goes out of scope.
 struct Sim {
@@ -112,17 +70,8 @@ struct Sim {
         thread.quit();
         thread.wait();
     }
-    SimThread thread;
+    bench::PacedSimThread thread;
 };
-
-int baudIndex(int baud)
-{
-    const int rates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200};
-    for (int i = 0; i < 7; ++i)
-        if (rates[i] == baud)
-            return i;
-    return 6;
-}
 
 // A program folder whose Port.Ini puts COM1 on the simulator.
 void writePortIni(const QString& home, const QString& device, int baud)
@@ -131,7 +80,7 @@ void writePortIni(const QString& home, const QString& device, int baud)
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(QStringLiteral("[Scale Port]\r\nPort=1\r\nBaud=%1\r\nParity=1\r\nData Bits=0\r\nStop Bits=0\r\nMode=0\r\n"
                            "[Advanced]\r\nVersion=0\r\nCustom Outputs=2\r\n[Devices]\r\nCOM1=%2\r\n")
-                .arg(baudIndex(baud))
+                .arg(baudItems().indexOf(QString::number(baud)))
                 .arg(device)
                 .toLocal8Bit());
 }
@@ -165,29 +114,6 @@ CliRun runCli(const QString& home, const QStringList& args)
     return r;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Sends one block on a raw fd and waits for the loader's ACK; seconds taken.
-double roundTrip(int fd, const QByteArray& block)
-{
-    const double t0 = nowSeconds();
-    if (::write(fd, block.constData(), size_t(block.size())) != block.size())
-        return -1;
-    char c = 0;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0)
-            return -1;
-        if (::read(fd, &c, 1) == 1 && c == kAck)
-            return nowSeconds() - t0;
-    }
-}
 
 // The reply round trips of the protocol alone, on a fresh simulator.
 bool measureUpdateFloor(const QList<QByteArray>& lines, int baud, double* linesSeconds, double* endSeconds)
@@ -307,10 +233,10 @@ int main(int argc, char** argv)
             for (int run = 1; run <= runs; ++run) {
                 for (int which = 0; which < 2; ++which) {
                     const bool upload = which == 0;
-                    const qint64 before = sim.thread.bytesBothWays();
+                    const qint64 before = bothWays(sim.thread.bytes());
                     const CliRun r = runCli(home.path(), {upload ? QStringLiteral("upload") : QStringLiteral("download"),
                                                           stored});
-                    const qint64 bytes = sim.thread.bytesBothWays() - before;
+                    const qint64 bytes = bothWays(sim.thread.bytes()) - before;
                     const double floor = double(bytes) * kBitsPerByte / baud + (upload ? 1 : 2) * kTickSeconds;
                     allOk = allOk && r.ok;
                     ratios[which].push_back(r.seconds / floor);

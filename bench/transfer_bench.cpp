@@ -8,8 +8,9 @@
 // then the text after "ready").
 //
 //   transfer_bench [--runs N] [--bauds 9600,115200]
+#include "BenchSupport.h"
+#include "link/PortSettings.h"
 #include "platform/Prompter.h"
-#include "sim/PtyDriver.h"
 #include "transfer/TransferExchange.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -21,68 +22,17 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 using namespace dalmet;
+using bench::kBitsPerByte;
+using bench::kTickSeconds;
+using bench::nowSeconds;
 
 namespace {
-
-constexpr double kTickSeconds = 0.1;
-constexpr int kBitsPerByte = 10;
-
-double nowSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The simulator on its own thread, so the program's waits never hold it up.
-class SimThread : public QThread {
-public:
-    explicit SimThread(int baud)
-        : baud_(baud)
-    {
-    }
-    QString devicePath() const { return path_; }
-    bool started() const { return ok_; }
-    void waitReady() { ready_.acquire(); }
-    // Bytes the simulator sent and received so far.
-    std::pair<qint64, qint64> bytes()
-    {
-        std::pair<qint64, qint64> b;
-        QMetaObject::invokeMethod(
-            sim_, [&] { b = {sim_->bytesSent(), sim_->bytesReceived()}; }, Qt::BlockingQueuedConnection);
-        return b;
-    }
-
-protected:
-    void run() override
-    {
-        kx480::PtyDriver sim;
-        sim.setBaud(baud_);
-        sim.setPaced(true);
-        sim.setFrameRate(0.2); // nearly quiet: the display is not what is measured
-        ok_ = sim.start();
-        path_ = sim.devicePath();
-        sim_ = &sim;
-        ready_.release();
-        if (ok_)
-            exec();
-        sim_ = nullptr;
-    }
-
-private:
-    int baud_;
-    QString path_;
-    bool ok_ = false;
-    kx480::PtyDriver* sim_ = nullptr;
-    QSemaphore ready_;
-};
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
@@ -104,15 +54,6 @@ struct Measured {
     double seconds = 0;
     double floor = 0;
 };
-
-int baudIndex(int baud)
-{
-    const int rates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200};
-    for (int i = 0; i < 7; ++i)
-        if (rates[i] == baud)
-            return i;
-    return 6;
-}
 
 } // namespace
 
@@ -143,7 +84,7 @@ int main(int argc, char** argv)
     std::printf("%-8s %-9s %5s %10s %10s %8s %8s\n", "baud", "transfer", "run", "total ms", "floor ms", "ratio",
                 "bytes");
     for (int baud : bauds) {
-        SimThread sim(baud);
+        bench::PacedSimThread sim(baud);
         sim.start();
         sim.waitReady();
         if (!sim.started()) {
@@ -156,7 +97,7 @@ int main(int argc, char** argv)
         MainForm = main;
         ComForm = new TComForm(main);
         ComForm->ComNo->setText(QStringLiteral("1"));
-        ComForm->BaudRate->setCurrentIndex(baudIndex(baud));
+        ComForm->BaudRate->setCurrentIndex(baudItems().indexOf(QString::number(baud)));
         ComForm->Device->setEditText(sim.devicePath());
         ComForm->CustomOutputs = 2;
         ParameterForm = new TParameterForm(main);
