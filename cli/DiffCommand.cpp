@@ -1,6 +1,5 @@
 // diff: two parameter sets compared setting by setting, each side a
 // parameter file or the indicator itself (an upload, stored nowhere).
-#include "cli/CliPrompter.h"
 #include "cli/Commands.h"
 #include "cli/StationCommand.h"
 #include "params/ParameterDiff.h"
@@ -66,9 +65,7 @@ int runDiff(CliContext& ctx)
             fileSide = &s;
     }
     if (sides[0].device || sides[1].device) {
-        CliPrompter prompts(ctx);
-        PrompterGuard guard(&prompts);
-        auto station = openStation(ctx);
+        CommandStation station(ctx);
         if (!station)
             return kExitLine;
         // Nothing the indicator does not send may show as a difference: it

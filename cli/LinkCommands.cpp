@@ -1,5 +1,4 @@
 // weight, monitor, key and tare: the front panel from a terminal.
-#include "cli/CliPrompter.h"
 #include "cli/Commands.h"
 #include "cli/ReadingOutput.h"
 #include "cli/StationCommand.h"
@@ -41,9 +40,7 @@ const KeyName kKeys[] = {{"ZERO", kZeroTag}, {"TARE", kAutoTareTag}, {"NET", kNe
 
 int runWeight(CliContext& ctx)
 {
-    CliPrompter prompts(ctx);
-    PrompterGuard guard(&prompts);
-    auto station = openStation(ctx);
+    CommandStation station(ctx);
     if (!station)
         return kExitLine;
     station->startPolling();
@@ -56,9 +53,7 @@ int runWeight(CliContext& ctx)
 
 int runMonitor(CliContext& ctx)
 {
-    CliPrompter prompts(ctx);
-    PrompterGuard guard(&prompts);
-    auto station = openStation(ctx);
+    CommandStation station(ctx);
     if (!station)
         return kExitLine;
     const std::optional<qint64> count = ctx.options.count;
@@ -113,9 +108,7 @@ int runKey(CliContext& ctx)
                       .arg(ctx.options.args.value(0)));
         return kExitBadInput;
     }
-    CliPrompter prompts(ctx);
-    PrompterGuard guard(&prompts);
-    auto station = openStation(ctx);
+    CommandStation station(ctx);
     if (!station)
         return kExitLine;
     station->startPolling();
@@ -153,9 +146,7 @@ int runTare(CliContext& ctx)
                       .arg(tare));
         return kExitBadInput;
     }
-    CliPrompter prompts(ctx);
-    PrompterGuard guard(&prompts);
-    auto station = openStation(ctx);
+    CommandStation station(ctx);
     if (!station)
         return kExitLine;
     station->startPolling();

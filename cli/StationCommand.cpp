@@ -22,7 +22,9 @@ LineSetup lineFor(const CliOptions& options)
     return resolveLine(portIniPath(), o);
 }
 
-std::unique_ptr<IndicatorStation> openStation(const CliContext& ctx)
+CommandStation::CommandStation(const CliContext& ctx)
+    : prompts_(ctx)
+    , guard_(&prompts_)
 {
     // A reader that goes away (dalmet-cli upload x | head -1) must not kill
     // the program half way through a transfer, with the indicator left in
@@ -33,9 +35,9 @@ std::unique_ptr<IndicatorStation> openStation(const CliContext& ctx)
     const QString why = station->open();
     if (!why.isEmpty()) {
         ctx.error(why);
-        return nullptr;
+        return;
     }
-    return station;
+    station_ = std::move(station);
 }
 
 bool outputClosed(const CliContext& ctx)

@@ -2,6 +2,7 @@
 // What the link and transfer commands share: the line from Port.Ini and the
 // command line, an open station, and the waits' limits.
 #include "cli/CliContext.h"
+#include "cli/CliPrompter.h"
 #include "station/IndicatorStation.h"
 #include "transfer/UploadParser.h"
 
@@ -17,9 +18,22 @@ constexpr int kFrameWaitMs = 5000;
 // The line the options and Port.Ini select.
 LineSetup lineFor(const CliOptions& options);
 
-// A station on that line, opened, with Ctrl+C as its cancel. Null when the
+// A station on that line, opened, with Ctrl+C as its cancel; while it
+// lives the library's message boxes go to standard error. False when the
 // line did not open; the reason has been written (exit code kExitLine).
-std::unique_ptr<IndicatorStation> openStation(const CliContext& ctx);
+class CommandStation {
+public:
+    explicit CommandStation(const CliContext& ctx);
+    explicit operator bool() const { return station_ != nullptr; }
+    IndicatorStation* get() const { return station_.get(); }
+    IndicatorStation* operator->() const { return station_.get(); }
+    IndicatorStation& operator*() const { return *station_; }
+
+private:
+    CliPrompter prompts_;
+    PrompterGuard guard_;
+    std::unique_ptr<IndicatorStation> station_;
+};
 
 // Standard output failed (its reader went away).
 bool outputClosed(const CliContext& ctx);

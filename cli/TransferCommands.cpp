@@ -1,6 +1,5 @@
 // upload and download: the parameter editor's transfer buttons from a
 // terminal, with the transfer dialog's lines on standard output.
-#include "cli/CliPrompter.h"
 #include "cli/Commands.h"
 #include "cli/StationCommand.h"
 #include "params/ParameterFile.h"
@@ -51,9 +50,7 @@ int runUpload(CliContext& ctx)
         ctx.error(QStringLiteral("%1: the folder %2 is not writable").arg(file, folder.filePath()));
         return kExitBadInput;
     }
-    CliPrompter prompts(ctx);
-    PrompterGuard guard(&prompts);
-    auto station = openStation(ctx);
+    CommandStation station(ctx);
     if (!station)
         return kExitLine;
     station->statusLine = [&](const QString& line, bool) { ctx.print(line); };
@@ -103,9 +100,7 @@ int runDownload(CliContext& ctx)
         return kExitRefused;
     }
 
-    CliPrompter prompts(ctx);
-    PrompterGuard guard(&prompts);
-    auto station = openStation(ctx);
+    CommandStation station(ctx);
     if (!station)
         return kExitLine;
     station->statusLine = [&](const QString& l, bool) { ctx.print(l); };
