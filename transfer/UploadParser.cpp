@@ -50,7 +50,11 @@ QString hexAsDecimal(const QString& field)
 QString convert(FieldCode code, const QString& field)
 {
     switch (code) {
-    case FieldCode::IndexPlusOne: return nonNegative(leadingInteger(field) - 1);
+    case FieldCode::IndexPlusOne: {
+        // The indicator counts from 1; the lowest int cannot drop by one more.
+        const int index = leadingInteger(field);
+        return nonNegative(index <= 0 ? 0 : index - 1);
+    }
     case FieldCode::Number: return nonNegative(leadingInteger(field));
     case FieldCode::Flag:
     case FieldCode::Text: return field;

@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FieldCase{"IndexPlusOneZeroIsZero", 0, 2, "0", "Display Rate=0"},
                       FieldCase{"IndexPlusOneTwelve", 0, 13, "12", "Sleep Mode=11"},
                       FieldCase{"IndexPlusOneNegative", 0, 14, "-3", "Backlight=0"},
+                      FieldCase{"IndexPlusOneBelowLowestInt", 0, 14, "-99999999999", "Backlight=0"},
                       FieldCase{"IndexPlusOneTrailingText", 0, 15, "3x", "Time In Seconds=2"},
                       FieldCase{"NumberAsIs", 0, 1, "1", "Time=1"},
                       FieldCase{"NumberNegative", 0, 12, "-2", "Zero Range=0"},
