@@ -41,7 +41,8 @@ public:
     }
     void raw(const QString& field) { bytes_ += field.toLatin1() + ','; }
     // A number in a fixed count of digits (one for most fields).
-    void digits(const QString& key, const QString& stored, int value, int width)
+    // Wide, so the one added to a stored index cannot overflow the highest int.
+    void digits(const QString& key, const QString& stored, long long value, int width)
     {
         const int max = width == 1 ? 9 : 99;
         if (value < 0 || value > max)
@@ -109,7 +110,7 @@ public:
             const QString stored = lookup(key);
             if (r == Record::CFG && key == QLatin1String("Com1 Mode")) {
                 // The Com1 print-mode list has more than nine items.
-                line.digits(key, stored, decimalValue(stored) + 1, 2);
+                line.digits(key, stored, decimalValue(stored) + 1LL, 2);
                 continue;
             }
             if (r == Record::CFG && key == QLatin1String("Custom Factor")) {
@@ -121,7 +122,7 @@ public:
                 continue;
             }
             switch (f.code) {
-            case FieldCode::IndexPlusOne: line.digits(key, stored, decimalValue(stored) + 1, 1); break;
+            case FieldCode::IndexPlusOne: line.digits(key, stored, decimalValue(stored) + 1LL, 1); break;
             case FieldCode::Number: line.digits(key, stored, decimalValue(stored), 1); break;
             case FieldCode::Flag:
             case FieldCode::Text:
