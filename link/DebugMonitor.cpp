@@ -1,5 +1,6 @@
 #include "link/DebugMonitor.h"
 
+#include "link/ControlNames.h"
 #include "link/IndicatorLink.h"
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
@@ -7,11 +8,6 @@
 namespace dalmet {
 
 namespace {
-const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                       "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                       "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                       "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-
 bool blankOrControl(char c) { return uchar(c) <= 0x20 || uchar(c) == 0x7f; }
 
 const QString kStart = QStringLiteral("START DEBUG");
@@ -31,7 +27,7 @@ QString debugReplyText(const QByteArray& reply)
     for (qsizetype i = from; i < to; ++i) {
         const uchar c = uchar(reply[i]);
         if (c < 0x20)
-            out += QLatin1Char('<') + QLatin1String(kControlNames[c]) + QLatin1Char('>');
+            out += controlMark(c);
         else if (c == 0x7f)
             out += QStringLiteral("<DEL>");
         else

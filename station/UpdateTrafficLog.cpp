@@ -1,17 +1,11 @@
 #include "station/UpdateTrafficLog.h"
 
+#include "link/ControlNames.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 
 namespace dalmet {
-
-namespace {
-const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                       "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                       "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                       "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-} // namespace
 
 QString updateTrafficLogPath() { return programFile(kUpdateTrafficLogName); }
 
@@ -22,7 +16,7 @@ QString trafficLogText(const QString& line)
     for (const QChar ch : line) {
         const char16_t c = ch.unicode();
         if (c < 0x20)
-            out += QLatin1Char('<') + QLatin1String(kControlNames[c]) + QLatin1Char('>');
+            out += controlMark(c);
         else if (c >= 0x7f)
             out += QStringLiteral("<%1>").arg(uint(c), 2, 16, QLatin1Char('0')).toUpper();
         else
