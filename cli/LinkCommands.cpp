@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ReadingOutput.h"
 #include "cli/StationCommand.h"
+#include "link/TransferLines.h"
 #include "platform/ProgramFolder.h"
 
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@ void printReading(const CliContext& ctx, const DisplayReading& r, bool withTime)
 int cancelledOrSilent(const CliContext& ctx, const IndicatorStation& station, const QString& notSent = QString())
 {
     if (interrupted()) {
-        ctx.error(QStringLiteral("Action Cancelled"));
+        ctx.error(transferline::kCancelled);
         return kExitRefused;
     }
     ctx.error(silenceMessage(station) + notSent);

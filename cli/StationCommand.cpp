@@ -1,6 +1,7 @@
 #include "cli/StationCommand.h"
 
 #include "link/PortSettings.h"
+#include "link/TransferLines.h"
 #include "params/ParameterFile.h"
 
 #include <QFileInfo>
@@ -58,7 +59,7 @@ int reportTransferFailure(const CliContext& ctx, const IndicatorStation& station
     if (r.end == TransferEnd::Done)
         return kExitOk;
     if (r.end == TransferEnd::Cancelled) {
-        ctx.error(QStringLiteral("Action Cancelled"));
+        ctx.error(transferline::kCancelled);
         return kExitRefused;
     }
     QString m = QStringLiteral("%1: %2: %3").arg(station.device(), what, r.closingLine);

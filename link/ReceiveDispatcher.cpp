@@ -5,6 +5,7 @@
 
 #include "link/CommandQueue.h"
 #include "link/FrameDecoder.h"
+#include "link/TransferLines.h"
 #include "platform/Timer.h"
 
 namespace dalmet {
@@ -92,7 +93,7 @@ void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
             s.PollState = 4;
             s.TransferState = 0;
             if (env_->editorVisible())
-                hooks_->showTransferStatus(QStringLiteral("Timeout Occurred!"), true);
+                hooks_->showTransferStatus(QString(transferline::kTimeout), true);
             else
                 pollTimer_->start();
             break;
@@ -136,19 +137,19 @@ void IndicatorLink::dataMatched(quint16 handle)
             s.TransferEvent = 4;
             releaseTransferSemaphore();
             hooks_->showTransferStatus(acknowledged, false);
-            hooks_->showTransferStatus(QStringLiteral("Download complete!"), true);
+            hooks_->showTransferStatus(QString(transferline::kDownloadComplete), true);
         }
     } else if (handle == s.NakTrigger) {
         s.TransferEvent = 1;
         s.TransferState = 0;
         releaseTransferSemaphore();
-        hooks_->showTransferStatus(QStringLiteral("KX480 Abandoned Operation!"), true);
+        hooks_->showTransferStatus(QString(transferline::kAbandoned), true);
     } else if (handle == s.ReadyTrigger) {
         if (s.TransferState == 4) {
             s.TransferEvent = 1;
             releaseTransferSemaphore();
-            hooks_->showTransferStatus(QStringLiteral("KX480 Aborted Action!"), false);
-            hooks_->showTransferStatus(QStringLiteral("Download Failed!"), true);
+            hooks_->showTransferStatus(QString(transferline::kAborted), false);
+            hooks_->showTransferStatus(QString(transferline::kDownloadFailed), true);
         } else {
             s.PollState = 1;
             s.TransferEvent = 3;

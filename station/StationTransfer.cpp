@@ -2,6 +2,7 @@
 // buttons without the editor, and a way out of PC mode when the transfer is
 // called off or the indicator goes quiet.
 #include "link/CommandQueue.h"
+#include "link/TransferLines.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Timer.h"
 #include "station/IndicatorStation.h"
@@ -11,17 +12,11 @@
 
 namespace dalmet {
 
+using namespace transferline;
+
 namespace {
 constexpr int kPollIntervalMs = 100;
 constexpr char kNak = 0x15;
-
-const QString kNotReady = QStringLiteral("KX480 is not ready. Operation Failed.");
-const QString kAbandoned = QStringLiteral("KX480 Abandoned Operation!");
-const QString kCancelled = QStringLiteral("Action Cancelled");
-const QString kTimeout = QStringLiteral("Timeout Occurred!");
-const QString kPortError = QStringLiteral("Communication Port Error. Action Failed.");
-const QString kPreparing = QStringLiteral("Preparing download string...");
-const QString kBuildFailed = QStringLiteral("Operation Failed.");
 } // namespace
 
 const QStringList& IndicatorStation::uploadList() const { return exchange_->uploadList(); }
@@ -90,21 +85,21 @@ bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
 TransferResult IndicatorStation::resultFromClosingLine() const
 {
     const QString& c = dialog_->closingLine;
-    if (c == transfer::TransferExchange::kUploadComplete || c == QLatin1String("Download complete!"))
+    if (c == transfer::TransferExchange::kUploadComplete || c == kDownloadComplete)
         return {TransferEnd::Done, c, QString()};
     if (c == kAbandoned)
         return {TransferEnd::Refused, c, QString()};
     if (c == kCancelled)
         return {TransferEnd::Cancelled, c, QString()};
-    if (c == QLatin1String("Download Failed!") && dialog_->lines.contains(QStringLiteral("KX480 Aborted Action!")))
-        return {TransferEnd::Refused, c, QStringLiteral("KX480 Aborted Action!")};
-    if (c == kBuildFailed) {
+    if (c == kDownloadFailed && dialog_->lines.contains(kAborted))
+        return {TransferEnd::Refused, c, QString(kAborted)};
+    if (c == kOperationFailed) {
         // The builder's lines between its first line and this one say why.
-        const qsizetype from = dialog_->lines.lastIndexOf(kPreparing);
+        const qsizetype from = dialog_->lines.lastIndexOf(kPreparingDownload);
         QStringList why = dialog_->lines.mid(from + 1);
         if (!why.isEmpty())
             why.removeLast();
-        const bool localCopy = why.contains(QStringLiteral("Unable to Save Local Copy."));
+        const bool localCopy = why.contains(kLocalCopyUnsaved);
         return {localCopy ? TransferEnd::LineFailed : TransferEnd::Refused, c, why.join(QStringLiteral("; "))};
     }
     // The last plain line often says more ("Unable to read Download.Txt: ...").

@@ -1,5 +1,6 @@
 #include "transfer/DownloadBuilder.h"
 
+#include "link/TransferLines.h"
 #include "params/CustomOutputLines.h"
 #include "params/NumberText.h"
 #include "params/ParameterSet.h"
@@ -303,9 +304,9 @@ DownloadBuild buildDownloadText(const ParameterLookup& file, const DownloadEdito
 bool buildDownload(const QString& parameterFile, const DownloadEditorState& editor, const QDateTime& now,
                    const QString& downloadTxt, const StatusLine& status)
 {
-    status(QStringLiteral("Preparing download string..."), false);
+    status(transferline::kPreparingDownload, false);
     const auto failed = [&] {
-        status(QStringLiteral("Operation Failed."), true);
+        status(transferline::kOperationFailed, true);
         return false;
     };
     ParameterLookup file;
@@ -320,7 +321,7 @@ bool buildDownload(const QString& parameterFile, const DownloadEditorState& edit
         return failed();
     }
     if (!writeFileAtomically(downloadTxt, built.text, nullptr)) {
-        status(QStringLiteral("Unable to Save Local Copy."), false);
+        status(transferline::kLocalCopyUnsaved, false);
         return failed();
     }
     return true;

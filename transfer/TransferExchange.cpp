@@ -1,5 +1,6 @@
 #include "transfer/TransferExchange.h"
 
+#include "link/TransferLines.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -23,8 +24,6 @@ enum States { kIdle = 0, kPcModeSent = 1, kUploading = 2, kDownloadRequested = 3
 constexpr int kParameterTickMs = 100;
 constexpr int kWaitPasses = 10000;
 constexpr int kPassesPerRequest = 500;
-const QString kPortError = QStringLiteral("Communication Port Error. Action Failed.");
-const QString kDownloadFailed = QStringLiteral("Download Failed!");
 } // namespace
 
 TransferExchange::TransferExchange(const TransferParts& parts)
@@ -105,7 +104,7 @@ void TransferExchange::beginTransfer()
     // A request is sent at most once, whatever happens below.
     s.TransferRequest = 0;
     if (!port.isOpen()) {
-        status(kPortError, true);
+        status(transferline::kPortError, true);
         return;
     }
     port.flushInBuffer();
@@ -128,7 +127,7 @@ void TransferExchange::beginTransfer()
     if (!sent) {
         // Otherwise the dialog would wait for an answer to a request never sent.
         s.TransferState = kIdle;
-        status(kPortError, true);
+        status(transferline::kPortError, true);
         return;
     }
     if (p_.parameterTimer)
@@ -140,7 +139,7 @@ void TransferExchange::sendDownload()
     LinkState& s = *p_.state;
     SerialPort& port = *p_.comPort;
     if (!port.isOpen()) {
-        status(kPortError, true);
+        status(transferline::kPortError, true);
         return;
     }
     status(QStringLiteral("Downloading Settings..."), false);
@@ -152,7 +151,7 @@ void TransferExchange::sendDownload()
         s.TransferState = kIdle;
         s.TransferEvent = 1;
         status(why, false);
-        status(kDownloadFailed, true);
+        status(transferline::kDownloadFailed, true);
     };
     QFile file(programFile(kDownloadFile));
     if (!file.open(QIODevice::ReadOnly)) {

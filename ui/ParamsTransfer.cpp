@@ -2,6 +2,7 @@
 // pages, the Upload and Download buttons with their prompts, and storing a
 // received set as a parameter file. The exchange on the link lives in
 // transfer/; the main window owns it.
+#include "link/TransferLines.h"
 #include "params/CustomOutputLines.h"
 #include "params/NumberText.h"
 #include "platform/Prompter.h"
@@ -202,7 +203,7 @@ bool TParameterForm::openPcMode(const QString& what, int* remaining)
     if (!t)
         return false;
     if (t->waitRanOut()) {
-        showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
+        showTransferStatus(false, true, transferline::kNotReady, false);
         return false;
     }
     return true;
@@ -254,7 +255,7 @@ void TParameterForm::FileDownloadClick()
     if (MainForm->state.TransferEvent != 2)
         return;
     if (remaining != 0) {
-        showTransferStatus(false, true, QStringLiteral("KX480 is not ready. Operation Failed."), false);
+        showTransferStatus(false, true, transferline::kNotReady, false);
         return;
     }
     exchange()->requestDownload(FileName, downloadEditorState()); // the next tick sends "d"
@@ -265,7 +266,7 @@ void TParameterForm::TransferButtonClick()
     if (TransferButton->text() == kCancel) {
         // Nothing goes to the indicator: a wait ends at its next pass, and a
         // transfer already begun goes on, its lines still arriving here.
-        showTransferStatus(false, true, QStringLiteral("Action Cancelled"), false);
+        showTransferStatus(false, true, transferline::kCancelled, false);
         return;
     }
     TransferPanel->hide();
