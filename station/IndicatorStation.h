@@ -121,7 +121,9 @@ private:
     // The parameter editor's part of the wiring: the poll pauses and the
     // ParameterTimer serves the transfer, as while the editor is open.
     void beginTransferSession(const transfer::UploadFallbacks& fallbacks);
-    void endTransferSession();
+    // Leaves PC mode unless the transfer's end already did, then as the
+    // editor closing.
+    void endTransferSession(const TransferResult& r);
     // Waits for PC mode as the editor's buttons do. False when the transfer
     // ended there (result filled in).
     bool enterPcMode(const QString& what, TransferResult* result);

@@ -37,14 +37,19 @@ void IndicatorStation::beginTransferSession(const transfer::UploadFallbacks& fal
     pcModeSent_ = false;
 }
 
-void IndicatorStation::endTransferSession()
+void IndicatorStation::endTransferSession(const TransferResult& r)
 {
+    // Done and the indicator's own NAK leave PC mode by themselves; the
+    // upload's ACK or NAK has gone out for a failed upload as well.
+    if (r.end != TransferEnd::Done && r.closingLine != kAbandoned)
+        leavePcMode();
     // As when the editor closes.
     host_->editorOpen = false;
     parameterTimer_->stop();
     state_.TransferState = 0;
     state_.PollState = 0;
     pollTimer_->setInterval(kPollIntervalMs);
+    drainOutput();
 }
 
 bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
@@ -179,12 +184,7 @@ TransferResult IndicatorStation::upload(const transfer::UploadFallbacks& fallbac
         tickNowIfDue();
         r = runToClosingLine();
     }
-    // Done and the indicator's own NAK leave PC mode by themselves; the
-    // upload's ACK or NAK has gone out for a failed upload as well.
-    if (r.end != TransferEnd::Done && r.closingLine != kAbandoned)
-        leavePcMode();
-    endTransferSession();
-    drainOutput();
+    endTransferSession(r);
     return r;
 }
 
@@ -196,14 +196,11 @@ TransferResult IndicatorStation::download(const QString& parameterFile, const tr
         if (exchange_->requestDownload(parameterFile, editor)) { // the ParameterTimer's step sends "d"
             tickNowIfDue();
             r = runToClosingLine();
-        }
-        else
+        } else {
             r = resultFromClosingLine();
+        }
     }
-    if (r.end != TransferEnd::Done && r.closingLine != kAbandoned)
-        leavePcMode();
-    endTransferSession();
-    drainOutput();
+    endTransferSession(r);
     return r;
 }
 
