@@ -11,6 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 300)
+# The Debian package of the build just tested, checked by lintian and the desktop validators.
+./scripts/package.sh
 
 if [ "${DALMET_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDALMET_SANITIZE=ON -DDALMET_BENCH=OFF >/dev/null

@@ -4,6 +4,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Prompter.h"
 #include "platform/gui/WidgetPrompter.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
 
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
 
     QApplication::setApplicationName(QStringLiteral("Dalmet"));
     QApplication::setOrganizationName(QStringLiteral("Norvane Scales"));
+    // The dialogs show the icon too; the desktop entry's name lets Wayland
+    // docks find the entry, and its icon, for the window.
+    QApplication::setWindowIcon(dalmet::applicationIcon());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(dalmet::kApplicationId));
     try {
         TMainForm* main = createForms();
         main->show();

@@ -1,46 +1,78 @@
+# What `cmake --install` and the Debian package (CPack installs the same way
+# under /usr) put where. Every path is relative to the install prefix, so an
+# install under /usr/local keeps to /usr/local.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
+
 install(TARGETS dalmet dalmet-cli kx480sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/dalmet.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-dalmet-kx480.rules DESTINATION lib/udev/rules.d)
+
+# Desktop integration: the menu entry, its icon in the hicolor theme and the
+# AppStream metadata that software centres read.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${DALMET_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${DALMET_APP_ID}.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS DALMET_ICON_SIZES)
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${DALMET_APP_ID}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/packaging/${DALMET_APP_ID}.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/${DALMET_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${DALMET_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The udev rule. Under /usr it lands in the system's rules folder; under
+# another prefix udev may not look there, so the install says how to link it
+# (README too). A packager may give a folder of their own.
+set(DALMET_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING
+  "Folder of the udev rule, relative to the install prefix unless absolute")
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-dalmet-kx480.rules DESTINATION ${DALMET_UDEV_RULES_DIR})
+if(NOT IS_ABSOLUTE "${DALMET_UDEV_RULES_DIR}")
+  install(CODE "
+    if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      message(STATUS \"udev reads its rules from /usr/lib/udev/rules.d and /etc/udev/rules.d; to use the rule, run\\n\"
+        \"  sudo ln -s \${CMAKE_INSTALL_PREFIX}/${DALMET_UDEV_RULES_DIR}/70-dalmet-kx480.rules /etc/udev/rules.d/\")
+    endif()")
+endif()
+
 # The manual the build writes; Dalmet copies it into its program folder when
-# it is missing there.
+# it is missing there, from ../share/dalmet beside its own bin/.
 if(TARGET manual)
   install(FILES ${CMAKE_BINARY_DIR}/docs/48207.PDF DESTINATION ${CMAKE_INSTALL_DATADIR}/dalmet)
 endif()
 
-# dalmet-cli's manual page, gzipped as Debian packages ship them (no name or
-# time stamp in the gzip header, so the package builds the same twice).
-find_program(DALMET_GZIP gzip)
-set(DALMET_MAN_PAGE ${CMAKE_SOURCE_DIR}/docs/man/dalmet-cli.1)
-if(DALMET_GZIP)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/dalmet-cli.1.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${CMAKE_COMMAND} -E copy ${DALMET_MAN_PAGE} ${CMAKE_BINARY_DIR}/man/dalmet-cli.1
-    COMMAND ${DALMET_GZIP} -9 -n -f ${CMAKE_BINARY_DIR}/man/dalmet-cli.1
-    DEPENDS ${DALMET_MAN_PAGE}
-    COMMENT "Compressing the manual page dalmet-cli.1"
+# Files that Debian packages ship gzipped, compressed without a name or time
+# stamp in the gzip header, so the package builds the same twice.
+find_program(DALMET_GZIP gzip REQUIRED)
+# OUTPUT is the copy's path with ".gz" added.
+function(dalmet_gzip source output)
+  string(REGEX REPLACE "\\.gz$" "" copy ${output})
+  get_filename_component(dir ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${DALMET_GZIP} -9 -n -f ${copy}
+    DEPENDS ${source}
+    COMMENT "Compressing ${output}"
     VERBATIM)
-  add_custom_target(man_pages ALL DEPENDS ${CMAKE_BINARY_DIR}/man/dalmet-cli.1.gz)
-  # The docs tests install the build into a temporary folder.
-  if(TARGET test_docs)
-    add_dependencies(test_docs man_pages)
-  endif()
-  install(FILES ${CMAKE_BINARY_DIR}/man/dalmet-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${DALMET_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+endfunction()
+
+# The manual pages of the three programs.
+set(DALMET_MAN_PAGES)
+foreach(program dalmet dalmet-cli kx480sim)
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  dalmet_gzip(${CMAKE_SOURCE_DIR}/docs/man/${program}.1 ${page})
+  list(APPEND DALMET_MAN_PAGES ${page})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${DALMET_MAN_PAGES})
+install(FILES ${DALMET_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 # Loaded by bash-completion when "dalmet-cli" is first completed.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/dalmet-cli.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME dalmet-cli)
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME dalmet)
-set(CPACK_PACKAGE_VENDOR "Norvane Scales")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC Utility for the KX480")
-set(CPACK_PACKAGE_CONTACT "Norvane Scales")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6serialport6, fonts-dseg")
-# xdg-open, the default reader of the operator's manual.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-# Completion for dalmet-cli is loaded through bash-completion.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
-include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)
+
+# The docs tests install the build into a temporary folder: everything that
+# is installed must be built first.
+if(TARGET test_docs)
+  add_dependencies(test_docs man_pages package_docs)
+endif()

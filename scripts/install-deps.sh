@@ -10,6 +10,8 @@ packages=(
   xvfb xauth
   poppler-utils
   groff-base
+  librsvg2-bin
+  dpkg-dev lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "platform/OperatorsManual.h"
 #include "platform/QtSerialPort.h"
 #include "platform/gui/SegmentFont.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
 #include "ui/IndicatorFace.h"
@@ -32,6 +33,7 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Dalmet Utility Version 2.0.0.1"));
+    setWindowIcon(dalmet::applicationIcon());
     setFixedSize(804, 521);
     setFocusPolicy(Qt::StrongFocus);
 
