@@ -55,13 +55,22 @@ add_custom_target(package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/doc/cha
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/doc/changelog.gz
   DESTINATION ${DALMET_DOC_DIR})
 
+# Functions bound at start, so the tables they go through can be read-only.
+foreach(program IN LISTS DALMET_PROGRAMS)
+  target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
+endforeach()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dalmet)
+# All four numbers (CPack's default drops the fourth).
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Norvane Scales")
 set(CPACK_PACKAGE_CONTACT "${DALMET_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${DALMET_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC utility for the KX480 weighing indicator")
-set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_LIST_DIR}/description.txt)
+# Read here: as CPACK_PACKAGE_DESCRIPTION_FILE cpack would escape it for XML
+# ("indicator&apos;s").
+file(READ ${CMAKE_CURRENT_LIST_DIR}/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Stripped programs (the build keeps its debug information), and the

@@ -4,7 +4,17 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
 
-install(TARGETS dalmet dalmet-cli kx480sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(DALMET_PROGRAMS dalmet dalmet-cli kx480sim)
+install(TARGETS ${DALMET_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compiler's version notes,
+# as Debian's own strip does; plain strip keeps them.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${DALMET_PROGRAMS})
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 # Desktop integration: the menu entry, its icon in the hicolor theme and the
 # AppStream metadata that software centres read.
@@ -64,6 +74,10 @@ foreach(program dalmet dalmet-cli kx480sim)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${DALMET_MAN_PAGES})
 install(FILES ${DALMET_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Lintian's informational tags that do not apply, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME dalmet)
 
 # Loaded by bash-completion when "dalmet-cli" is first completed.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/dalmet-cli.bash-completion

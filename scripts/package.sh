@@ -22,6 +22,12 @@ deb=${debs[0]}
 # Errors and warnings fail; info and pedantic tags are shown for a look.
 lintian --fail-on error,warning --display-info --pedantic "$deb"
 
+# The extended description is packaging/description.txt as written.
+if ! diff <(dpkg-deb -f "$deb" Description | tail -n +2 | sed -e 's/^ //' -e 's/^\.$//') packaging/description.txt; then
+  echo "package.sh: the package's description is not packaging/description.txt" >&2
+  exit 1
+fi
+
 contents=$(mktemp -d)
 trap 'rm -rf "$contents"' EXIT
 dpkg-deb -x "$deb" "$contents"

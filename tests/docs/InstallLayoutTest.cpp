@@ -61,6 +61,7 @@ TEST_F(InstallLayout, EveryFileAtItsPlace)
         "share/icons/hicolor/256x256/apps/com.norvanescales.dalmet.png",
         "share/icons/hicolor/48x48/apps/com.norvanescales.dalmet.png",
         "share/icons/hicolor/scalable/apps/com.norvanescales.dalmet.svg",
+        "share/lintian/overrides/dalmet",
         "share/man/man1/dalmet-cli.1.gz",
         "share/man/man1/dalmet.1.gz",
         "share/man/man1/kx480sim.1.gz",
