@@ -26,9 +26,13 @@ TEST(ApplicationIcon, MainWindowShowsTheRenderedIcon)
     const QIcon icon = main.windowIcon();
     ASSERT_FALSE(icon.isNull());
     for (const int size : {48, 256}) {
-        const QImage rendered(QStringLiteral(DALMET_BINARY_DIR "/icons/%1x%1/com.norvanescales.dalmet.png").arg(size));
+        // Both premultiplied, as a pixmap holds them.
+        const QImage rendered =
+            QImage(QStringLiteral(DALMET_BINARY_DIR "/icons/%1x%1/com.norvanescales.dalmet.png").arg(size))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_EQ(rendered.size(), QSize(size, size));
-        const QImage shown = icon.pixmap(QSize(size, size)).toImage().convertToFormat(rendered.format());
+        const QImage shown =
+            icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_TRUE(shown == rendered) << "the window's " << size << " px icon is not the rendered one";
     }
 }
