@@ -29,16 +29,17 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/${DALMET_APP_ID}.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/packaging/${DALMET_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${DALMET_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The udev rule. Under /usr it lands in the system's rules folder; under
-# another prefix udev may not look there, so the install says how to link it
-# (README too). A packager may give a folder of their own.
+# The udev rule. Under /usr and /usr/local it lands in a folder udev reads
+# (systemd's udev reads /usr/local/lib/udev/rules.d too); under another prefix
+# it does not, so the install says how to link it (README too). A packager may
+# give a folder of their own.
 set(DALMET_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING
   "Folder of the udev rule, relative to the install prefix unless absolute")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-dalmet-kx480.rules DESTINATION ${DALMET_UDEV_RULES_DIR})
 if(NOT IS_ABSOLUTE "${DALMET_UDEV_RULES_DIR}")
   install(CODE "
-    if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-      message(STATUS \"udev reads its rules from /usr/lib/udev/rules.d and /etc/udev/rules.d; to use the rule, run\\n\"
+    if(NOT CMAKE_INSTALL_PREFIX MATCHES \"^/usr(/local)?/?$\")
+      message(STATUS \"udev does not read rules from \${CMAKE_INSTALL_PREFIX}; to use the rule, run\\n\"
         \"  sudo ln -s \${CMAKE_INSTALL_PREFIX}/${DALMET_UDEV_RULES_DIR}/70-dalmet-kx480.rules /etc/udev/rules.d/\")
     endif()")
 endif()
