@@ -7,6 +7,7 @@
 // abandoned; a download not yet complete leaves the set as it was). The set
 // is kept as the records themselves, so a test can see
 // exactly what a download left in the indicator.
+#include "sim/AlteredValue.h"
 #include "sim/Indicator.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@ struct PcModeFaults {
     bool readyAfterText = false; // a download's text is answered with "ready" (aborted)
     bool noStx = false;          // the upload leaves without its STX
     bool splitRecords = false;   // every record of an upload leaves in two pieces, apart
+    AlteredValue alteredValue;   // a download is kept with this one field changed
 };
 
 struct PcModeConfig {
