@@ -18,7 +18,7 @@ QString applyAlteredValueCommand(PtyDriver& driver, const QString& line)
     if (l.section(QLatin1Char(' '), 0, 0).compare(kCommand, Qt::CaseInsensitive) != 0)
         return {};
     const QString rest = l.section(QLatin1Char(' '), 1);
-    AlteredValue& alter = driver.pcMode().faults.alteredValue;
+    AlteredValue& alter = driver.pcMode().alteredValue;
     if (rest.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
         alter = {};
         return QStringLiteral("ok");

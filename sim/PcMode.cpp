@@ -340,7 +340,7 @@ bool PcModeConfig::acceptDownload(const QByteArray& text, QString* why)
                 got[t] = records[t];
     }
     records = got;
-    applyAlteredValue(records, faults.alteredValue, log);
+    applyAlteredValue(records, alteredValue, log);
     secondOutput = second;
     return true;
 }

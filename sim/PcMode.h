@@ -25,7 +25,6 @@ struct PcModeFaults {
     bool readyAfterText = false; // a download's text is answered with "ready" (aborted)
     bool noStx = false;          // the upload leaves without its STX
     bool splitRecords = false;   // every record of an upload leaves in two pieces, apart
-    AlteredValue alteredValue;   // a download is kept with this one field changed
 };
 
 struct PcModeConfig {
@@ -38,6 +37,8 @@ struct PcModeConfig {
     // Records an upload carries: 8 (an indicator of the KX470 version) or 10.
     int uploadRecords = 10;
     PcModeFaults faults;
+    // A fault of the memory: a download is kept with this one field changed.
+    AlteredValue alteredValue;
 
     // Where the mode tells what happens (the console); may be empty.
     std::function<void(const QString&)> log;

@@ -149,7 +149,7 @@ public:
     QPushButton* FileRestore = nullptr;
     QPushButton* ScreenClose = nullptr;
     // The compare window last opened, while it is open.
-    QPointer<CompareWindow> compareWindow_;
+    QPointer<CompareWindow> LastCompareWindow;
 
     // Transfer dialog (ParamsTransfer.cpp): the red status panel laid over
     // the pages while an upload or a download runs.

@@ -19,7 +19,7 @@ void TParameterForm::openCompareWindow(const SafeDownloadRequest& request)
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowModality(Qt::WindowModal);
     w->show();
-    compareWindow_ = w;
+    LastCompareWindow = w;
     QTimer::singleShot(0, w, &CompareWindow::readIndicator);
 }
 

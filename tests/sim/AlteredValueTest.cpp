@@ -34,7 +34,7 @@ TEST(AlteredValue, DownloadIsKeptWithTheNamedFieldChanged)
     };
     for (const Case& c : cases) {
         PcModeConfig config;
-        ASSERT_EQ(parseAlteredValue(QString::fromLatin1(c.command), &config.faults.alteredValue), QString())
+        ASSERT_EQ(parseAlteredValue(QString::fromLatin1(c.command), &config.alteredValue), QString())
             << c.command;
         QString why;
         ASSERT_TRUE(config.acceptDownload(kTenRecords + kClock, &why)) << why.toStdString();
@@ -65,11 +65,11 @@ TEST(AlteredValue, ConsoleCommandTurnsItOnAndOff)
     EXPECT_TRUE(applyAlteredValueCommand(d, "status").isNull());
     // The value keeps its letter case, as a quoted custom name needs.
     EXPECT_EQ(applyAlteredValueCommand(d, "alter-value CFG 9 \"Kegs\""), "ok: [CFG] field 9 kept as \"\"Kegs\"\"");
-    EXPECT_EQ(d.pcMode().faults.alteredValue.value, "\"Kegs\"");
+    EXPECT_EQ(d.pcMode().alteredValue.value, "\"Kegs\"");
     EXPECT_TRUE(applyAlteredValueCommand(d, "alter-value CFG").startsWith("? "));
-    EXPECT_EQ(d.pcMode().faults.alteredValue.value, "\"Kegs\"");
+    EXPECT_EQ(d.pcMode().alteredValue.value, "\"Kegs\"");
     EXPECT_EQ(applyAlteredValueCommand(d, "alter-value off"), "ok");
-    EXPECT_FALSE(d.pcMode().faults.alteredValue.active());
+    EXPECT_FALSE(d.pcMode().alteredValue.active());
 }
 
 } // namespace
