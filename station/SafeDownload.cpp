@@ -245,13 +245,17 @@ SafeDownloadResult SafeDownload::sendAndVerify()
     for (qsizetype i = 0; i < qMax(sent.size(), held.size()); ++i)
         if (sent.value(i) != held.value(i))
             r.recordDifferences << QStringLiteral("sent %1, holds %2").arg(sent.value(i), held.value(i));
-    // Named as the editor shows them: the records sent, read as an upload
-    // would read them, against the set read back.
+    // Named as the editor shows them: both sides' records read as an upload
+    // would read them, so that only what differs in the records shows (the
+    // editor's unit boxes, for one, go into both alike).
     const transfer::UploadParse sentParsed = transfer::parseUpload(sent, int(sent.size()), request_.fallbacks);
+    const transfer::UploadParse heldParsed =
+        heldError.isEmpty() ? transfer::parseUpload(held, int(held.size()), request_.fallbacks) : transfer::UploadParse{};
+    const QStringList& heldSide = heldError.isEmpty() ? heldParsed.lines : heldLines;
     const ParameterSet sentSet = parameterSetFromLines(sentParsed.lines);
     const IniFile sentIni = parameterFileFromLines(sentParsed.lines);
-    const ParameterSet heldSet = parameterSetFromLines(heldLines);
-    const IniFile heldIni = parameterFileFromLines(heldLines);
+    const ParameterSet heldSet = parameterSetFromLines(heldSide);
+    const IniFile heldIni = parameterFileFromLines(heldSide);
     r.differences = diffParameterSets(sentSet, heldSet, &sentIni, &heldIni, request_.secondOutput);
     return r;
 }

@@ -17,6 +17,10 @@ QString cfgWithBaud(int field)
     return QStringLiteral("[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.0,0,1,3,3,1,2,02,%1,1,1,2,1,1,3,3,2,2,").arg(field);
 }
 
+// The simulator's own [CFG], before any download shortened its resolution.
+const QString kCfgAtStart =
+    "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.000,0,1,3,3,1,2,02,3,1,1,2,1,1,3,3,2,2,";
+
 class SafeDownloadCommand : public ::testing::Test {
 protected:
     void SetUp() override {}
@@ -113,7 +117,7 @@ TEST_F(SafeDownloadCommand, DryRunSendsNothing)
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(r.out, "Configuration / Com1 / Baud: 9600 -> 38400\n");
     EXPECT_TRUE(backups().isEmpty());
-    EXPECT_EQ(sim.heldRecords().value(0), cfgWithBaud(3));
+    EXPECT_EQ(sim.heldRecords().value(0), kCfgAtStart);
     EXPECT_TRUE(sim.log().contains("downloads accepted 0")) << sim.log().toStdString();
 }
 
@@ -126,7 +130,7 @@ TEST_F(SafeDownloadCommand, ABackupThatCannotBeWrittenSendsNothing)
     EXPECT_TRUE(r.err.contains(QStringLiteral("The backup could not be kept: %1 is not a folder. Nothing was sent.")
                                    .arg(home.file("Backups"))))
         << shown(r);
-    EXPECT_EQ(sim.heldRecords().value(0), cfgWithBaud(3));
+    EXPECT_EQ(sim.heldRecords().value(0), kCfgAtStart);
     EXPECT_TRUE(sim.log().contains("downloads accepted 0")) << sim.log().toStdString();
 }
 

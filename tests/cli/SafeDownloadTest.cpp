@@ -137,7 +137,7 @@ TEST_F(SafeDownloadTest, AValueHeldDifferentlyIsNamed)
     line.storesDifferently = {QStringLiteral("Com1 Baud=3"), QStringLiteral("Com1 Baud=4")};
     const SafeDownloadResult r = run();
     ASSERT_EQ(r.end, SafeEnd::Differences);
-    ASSERT_EQ(r.differences.size(), 1);
+    ASSERT_EQ(r.differences.size(), 1) << r.summary().join("\n").toStdString();
     EXPECT_EQ(r.differences[0].text(), "Configuration / Com1 / Baud: 19200 -> 38400");
     EXPECT_EQ(r.summary(),
               (QStringList{"Not verified: the indicator holds 1 setting(s) differently from what was sent:",

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,19 @@ namespace {
 using namespace dalmet;
 
 constexpr int kDeadlineMs = 20000; // generous: the machine may be busy
+
+// Under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb) with
+// DALMET_SCREENSHOTS set to a folder, the screen is kept there as name.png,
+// for looking at the windows.
+void screenshot(const char* name)
+{
+    const QString folder = qEnvironmentVariable("DALMET_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(500); // painted
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                 folder + QLatin1Char('/') + QLatin1String(name) + ".png"});
+}
 
 class SafeDownloadWindow : public ::testing::Test {
 protected:
@@ -103,7 +117,7 @@ protected:
             return nullptr;
         return w;
     }
-    QStringList held() const
+    QStringList held()
     {
         QStringList l;
         for (const QByteArray& r : sim.pcMode().heldLines())
@@ -139,6 +153,7 @@ TEST_F(SafeDownloadWindow, CompareShowsTheChangesThenDownloadsKeepsAndVerifies)
         EXPECT_EQ(sim.pcMode().uploadsSent, uploads + 1);
         EXPECT_EQ(sim.pcMode().downloadsAccepted, 0) << "a compare sends nothing";
         ASSERT_TRUE(w->DownloadButton->isEnabled());
+        screenshot("compare-window");
 
         QTest::mouseClick(w->DownloadButton, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->running() && w->result().end != SafeEnd::Compared; },
@@ -151,6 +166,7 @@ TEST_F(SafeDownloadWindow, CompareShowsTheChangesThenDownloadsKeepsAndVerifies)
                                               "Reading back to verify...",
                                               "Verified: the indicator holds the downloaded settings."}));
         EXPECT_EQ(w->Progress->text(), "Verified: the indicator holds the downloaded settings.");
+        screenshot("verified-window");
         EXPECT_EQ(held().value(0),
                   "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.0,0,1,3,3,1,2,02,5,1,1,2,1,1,3,3,2,2,");
         QTest::mouseClick(w->CopyButton, Qt::LeftButton);
@@ -176,6 +192,7 @@ TEST_F(SafeDownloadWindow, TheAlteredValueShowsAsANamedDifference)
             "Not verified: the indicator holds 1 setting(s) differently from what was sent:\n"
             "  Configuration / Com1 / Baud: 38400 -> 19200"))
             << w->Report->toPlainText().toStdString();
+        screenshot("not-verified-window");
         w->close();
     });
 }
@@ -205,6 +222,7 @@ TEST_F(SafeDownloadWindow, RestoreListsTheBackupsAndSendsTheChosenOneSafely)
             EXPECT_TRUE(pick->Backups->item(0)->text().startsWith(now.toString("yyyy-MM-dd HH:mm:ss") +
                                                                   "    /dev/ttyUSB8    KX480 "));
             EXPECT_TRUE(pick->Backups->item(1)->text().contains("/dev/ttyUSB7"));
+            screenshot("restore-window");
             QTest::mouseClick(pick->RestoreButton, Qt::LeftButton);
         });
         QTest::mouseClick(editor->FileRestore, Qt::LeftButton);
