@@ -68,6 +68,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; },
                                     kDeadlineMs));
         ASSERT_TRUE(form->state.Connected);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.SpinnerIndex != 0; }, kDeadlineMs)) << "live display";
         QDir(ParameterEditorSession::savedFolder()).removeRecursively();
         QDir(backupsFolder()).removeRecursively();
         editor->FileName = QStringLiteral("0");
