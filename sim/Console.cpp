@@ -30,7 +30,8 @@ QString commandHelp()
                 "          drift on|off | hold on|off | motion on|off\n"
                 "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
                 "          fieldbus <status line>|auto|silent (the answer to ENQ)\n")
-        + pcModeHelp() + QStringLiteral("\n") + alteredValueHelp() + QStringLiteral("\n") + bootLoaderHelp() + QStringLiteral("\n          status | help | quit");
+        + pcModeHelp() + QStringLiteral("\n") + alteredValueHelp() + QStringLiteral("\n") + bootLoaderHelp()
+        + QStringLiteral("\n          status | help | quit");
 }
 
 QString statusLine(PtyDriver& d)
