@@ -234,8 +234,11 @@ int main(int argc, char** argv)
                 for (int which = 0; which < 2; ++which) {
                     const bool upload = which == 0;
                     const qint64 before = bothWays(sim.thread.bytes());
-                    const CliRun r = runCli(home.path(), {upload ? QStringLiteral("upload") : QStringLiteral("download"),
-                                                          stored});
+                    // The plain download: the safe one (three exchanges) has its own benchmark.
+                    const CliRun r = runCli(home.path(), upload ? QStringList{QStringLiteral("upload"), stored}
+                                                                : QStringList{QStringLiteral("download"),
+                                                                              QStringLiteral("--no-backup"),
+                                                                              QStringLiteral("--no-verify"), stored});
                     const qint64 bytes = bothWays(sim.thread.bytes()) - before;
                     const double floor = double(bytes) * kBitsPerByte / baud + (upload ? 1 : 2) * kTickSeconds;
                     allOk = allOk && r.ok;

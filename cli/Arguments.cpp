@@ -10,12 +10,14 @@ namespace {
 
 const QStringList kCommands{QStringLiteral("weight"), QStringLiteral("monitor"), QStringLiteral("key"),
                             QStringLiteral("tare"),   QStringLiteral("upload"),  QStringLiteral("download"),
-                            QStringLiteral("update"), QStringLiteral("diff")};
+                            QStringLiteral("update"), QStringLiteral("diff"),  QStringLiteral("restore"),
+                            QStringLiteral("backups")};
 
 // Arguments each command takes after its word.
 int argumentCount(const QString& command)
 {
-    if (command == QLatin1String("weight") || command == QLatin1String("monitor"))
+    if (command == QLatin1String("weight") || command == QLatin1String("monitor")
+        || command == QLatin1String("backups"))
         return 0;
     if (command == QLatin1String("diff"))
         return 2;
@@ -110,6 +112,11 @@ ParsedArguments parseArguments(const QStringList& args)
             o.json = true;
             continue;
         }
+        if (a == QLatin1String("--dry-run") || a == QLatin1String("--no-backup") || a == QLatin1String("--no-verify")) {
+            (a == QLatin1String("--dry-run") ? o.dryRun : a == QLatin1String("--no-backup") ? o.noBackup : o.noVerify) =
+                true;
+            continue;
+        }
         // In diff, "--device" stands for a side: the indicator. The device
         // may follow it ("--device /dev/ttyUSB0", "--device=PATH"); once both
         // sides are given, "--device PATH" is the line option again.
@@ -181,12 +188,16 @@ ParsedArguments parseArguments(const QStringList& args)
         return p;
     }
     const int wanted = argumentCount(o.command);
-    if (o.args.size() != wanted) {
+    // restore sends the newest backup unless one is named.
+    const bool optionalArgument = o.command == QLatin1String("restore") && o.args.isEmpty();
+    if (o.args.size() != wanted && !optionalArgument) {
         static const QHash<QString, QString> forms{
             {QStringLiteral("key"), QStringLiteral("key ZERO|TARE|NET|UNITS|PRINT|MENU|ENTER")},
             {QStringLiteral("tare"), QStringLiteral("tare WEIGHT")},
             {QStringLiteral("upload"), QStringLiteral("upload FILE")},
-            {QStringLiteral("download"), QStringLiteral("download FILE")},
+            {QStringLiteral("download"), QStringLiteral("download [--dry-run] [--no-backup] [--no-verify] FILE")},
+            {QStringLiteral("restore"), QStringLiteral("restore [--dry-run] [--no-backup] [--no-verify] [BACKUP]")},
+            {QStringLiteral("backups"), QStringLiteral("backups")},
             {QStringLiteral("update"), QStringLiteral("update FILE.hex")},
             {QStringLiteral("diff"), QStringLiteral("diff A B (each a parameter file or --device)")},
             {QStringLiteral("weight"), QStringLiteral("weight")},
@@ -203,6 +214,11 @@ ParsedArguments parseArguments(const QStringList& args)
         p.error = QStringLiteral("--count and --seconds go with monitor only");
         return p;
     }
+    if ((o.dryRun || o.noBackup || o.noVerify) && o.command != QLatin1String("download")
+        && o.command != QLatin1String("restore")) {
+        p.error = QStringLiteral("--dry-run, --no-backup and --no-verify go with download and restore only");
+        return p;
+    }
     return p;
 }
 
@@ -217,7 +233,11 @@ QString usageText()
         "  key NAME               press a front-panel key: ZERO, TARE, NET, UNITS, PRINT, MENU, ENTER\n"
         "  tare WEIGHT            send a typed tare\n"
         "  upload FILE            store the indicator's parameter set in FILE (an old FILE is kept as .bak)\n"
-        "  download FILE          send the parameter file FILE to the indicator\n"
+        "  download FILE          send the parameter file FILE to the indicator, safely: print what changes,\n"
+        "                         keep the indicator's settings in Backups/, send, read back and verify\n"
+        "                         (--dry-run: only print the changes; --no-backup, --no-verify)\n"
+        "  restore [BACKUP]       send the newest backup (or the one named) the same way\n"
+        "  backups                list the backups, newest first\n"
         "  update FILE.hex        reload the indicator's firmware through its bootstrap loader\n"
         "  diff A B               compare two parameter sets; A and B are files or --device\n"
         "\n"
@@ -233,7 +253,8 @@ QString usageText()
         "  --version              the program's version\n"
         "\n"
         "Exit codes: 0 done (diff: equal), 1 refused (diff: different), 2 line or device error,\n"
-        "3 bad input. Messages go to standard error.\n");
+        "3 bad input, 4 downloaded but the indicator holds some settings differently.\n"
+        "Messages go to standard error.\n");
 }
 
 } // namespace dalmet::cli

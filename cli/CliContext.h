@@ -14,6 +14,7 @@ enum ExitCode : int {
     kExitRefused = 1,   // the indicator or the checks refused it; diff: they differ
     kExitLine = 2,      // no device, no permission, silence, a line that failed
     kExitBadInput = 3,  // bad arguments, a missing or malformed file
+    kExitUnverified = 4, // download, restore: sent, but the indicator holds some of it differently
 };
 
 enum class CliParity { None, Even, Odd };
@@ -32,10 +33,15 @@ struct CliOptions {
     bool json = false;                // --json
     std::optional<qint64> count;      // --count N (monitor)
     std::optional<double> seconds;    // --seconds S (monitor)
-    QString command;                  // weight, monitor, key, tare, upload, download, update, diff
+    QString command;                  // weight, monitor, key, tare, upload, download, update, diff,
+                                      // restore, backups
     QStringList args;                 // the command's own arguments
     // diff: which of its two sides is the indicator (the token "--device").
     bool diffSideIsDevice[2] = {false, false};
+    // download and restore: the safe download's steps.
+    bool dryRun = false;   // --dry-run: show the changes, send nothing
+    bool noBackup = false; // --no-backup
+    bool noVerify = false; // --no-verify
 };
 
 // Standard output for results, standard error for messages. Tests give

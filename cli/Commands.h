@@ -12,5 +12,7 @@ int runUpload(CliContext& ctx);
 int runDownload(CliContext& ctx);
 int runUpdate(CliContext& ctx);
 int runDiff(CliContext& ctx);
+int runRestore(CliContext& ctx);
+int runBackups(CliContext& ctx);
 
 } // namespace dalmet::cli

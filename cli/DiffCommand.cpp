@@ -2,7 +2,7 @@
 // parameter file or the indicator itself (an upload, stored nowhere).
 #include "cli/Commands.h"
 #include "cli/StationCommand.h"
-#include "params/ParameterDiff.h"
+#include "compare/ParameterDiff.h"
 #include "params/ParameterFile.h"
 #include "platform/IniFile.h"
 

@@ -1,6 +1,7 @@
 // upload and download: the parameter editor's transfer buttons from a
 // terminal, with the transfer dialog's lines on standard output.
 #include "cli/Commands.h"
+#include "cli/SafeDownloadCommand.h"
 #include "cli/StationCommand.h"
 #include "params/ParameterFile.h"
 #include "station/DownloadEditorDefaults.h"
@@ -99,6 +100,9 @@ int runDownload(CliContext& ctx)
         ctx.error(QStringLiteral("%1: Operation Failed. (%2)").arg(file, check.failureLines.join(QStringLiteral("; "))));
         return kExitRefused;
     }
+
+    if (wantsSafeDownload(ctx.options))
+        return runSafeDownload(ctx, file, editor);
 
     CommandStation station(ctx);
     if (!station)

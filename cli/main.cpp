@@ -56,6 +56,10 @@ int main(int argc, char** argv)
         return runUpdate(ctx);
     if (c == QLatin1String("diff"))
         return runDiff(ctx);
+    if (c == QLatin1String("restore"))
+        return runRestore(ctx);
+    if (c == QLatin1String("backups"))
+        return runBackups(ctx);
     ctx.error(QStringLiteral("unknown command \"%1\"").arg(c));
     return kExitBadInput;
 }

@@ -1,7 +1,5 @@
 #include "params/CustomOutputLines.h"
 
-#include "customoutput/Templates.h"
-
 #include "params/NumberText.h"
 #include "platform/IniFile.h"
 
@@ -156,7 +154,18 @@ QStringList initialLines()
     };
 }
 
-QStringList makerTemplateLines() { return makerTemplateDefinition(); }
+QStringList makerTemplateLines()
+{
+    // The maker's template as the custom output designer stores it into the
+    // initial lines; kept here as values so the parameter set needs nothing
+    // from the designer.
+    QStringList lines = initialLines();
+    setValue(lines, QStringLiteral("Block Token"), QStringLiteral("0"));
+    setValue(lines, QStringLiteral("Block Char Token"), QStringLiteral("0"));
+    setValue(lines, QStringLiteral("Poll String"), QStringLiteral("W<D>"));
+    setValue(lines, QStringLiteral("OK Token"), QStringLiteral(" "));
+    return lines;
+}
 
 void readCustomOutputs(const IniFile& ini, QStringList* com1, QStringList* com2)
 {

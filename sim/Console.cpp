@@ -1,5 +1,6 @@
 #include "sim/Console.h"
 
+#include "sim/AlteredValueConsole.h"
 #include "sim/BootLoaderConsole.h"
 #include "sim/PcModeConsole.h"
 
@@ -29,7 +30,8 @@ QString commandHelp()
                 "          drift on|off | hold on|off | motion on|off\n"
                 "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
                 "          fieldbus <status line>|auto|silent (the answer to ENQ)\n")
-        + pcModeHelp() + QStringLiteral("\n") + bootLoaderHelp() + QStringLiteral("\n          status | help | quit");
+        + pcModeHelp() + QStringLiteral("\n") + alteredValueHelp() + QStringLiteral("\n") + bootLoaderHelp()
+        + QStringLiteral("\n          status | help | quit");
 }
 
 QString statusLine(PtyDriver& d)
@@ -77,6 +79,8 @@ QString applyCommand(PtyDriver& d, const QString& line)
     const QString trimmed = line.trimmed();
     if (trimmed.section(QLatin1Char(' '), 0, 0).compare(QLatin1String("fieldbus"), Qt::CaseInsensitive) == 0)
         return fieldbusCommand(d.indicator(), trimmed.mid(8));
+    if (const QString altered = applyAlteredValueCommand(d, trimmed); !altered.isNull())
+        return altered;
     const QStringList w = line.simplified().toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.isEmpty())
         return {};

@@ -340,6 +340,7 @@ bool PcModeConfig::acceptDownload(const QByteArray& text, QString* why)
                 got[t] = records[t];
     }
     records = got;
+    applyAlteredValue(records, alteredValue, log);
     secondOutput = second;
     return true;
 }

@@ -7,6 +7,7 @@
 // abandoned; a download not yet complete leaves the set as it was). The set
 // is kept as the records themselves, so a test can see
 // exactly what a download left in the indicator.
+#include "sim/AlteredValue.h"
 #include "sim/Indicator.h"
 
 #include <QByteArray>
@@ -36,6 +37,8 @@ struct PcModeConfig {
     // Records an upload carries: 8 (an indicator of the KX470 version) or 10.
     int uploadRecords = 10;
     PcModeFaults faults;
+    // A fault of the memory: a download is kept with this one field changed.
+    AlteredValue alteredValue;
 
     // Where the mode tells what happens (the console); may be empty.
     std::function<void(const QString&)> log;

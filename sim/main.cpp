@@ -49,6 +49,11 @@ int main(int argc, char** argv)
     const QCommandLineOption noStx(QStringLiteral("no-stx"), QStringLiteral("Fault: send the upload without its STX."));
     const QCommandLineOption splitRecords(QStringLiteral("split-records"),
                                           QStringLiteral("Fault: upload records in pieces, apart."));
+    const QCommandLineOption alterValue(QStringLiteral("alter-value"),
+                                        QStringLiteral("Fault: keep one field of each download changed, "
+                                                       "e.g. \"CFG,19,4\" (record, field from 1, value)."),
+                                        QStringLiteral("record,field,value"));
+    p.addOption(alterValue);
     p.addOptions({rate, demand, weight, unit, drift, hold, motion, baud, silent, garbage, split, shortFrames, quiet,
                   pace, records, outputs, pcNak, uploadSilent, readyAfter, noStx, splitRecords});
     p.process(app);
@@ -66,6 +71,9 @@ int main(int argc, char** argv)
         if (p.isSet(*opt))
             setup << QString::fromLatin1(word) + QStringLiteral(" on");
     setup << QStringLiteral("records ") + p.value(records) << QStringLiteral("outputs ") + p.value(outputs);
+    if (p.isSet(alterValue))
+        setup << QStringLiteral("alter-value ") + p.value(alterValue).section(QLatin1Char(','), 0, 1).replace(QLatin1Char(','), QLatin1Char(' '))
+                     + QLatin1Char(' ') + p.value(alterValue).section(QLatin1Char(','), 2);
     for (const QString& line : setup) {
         const QString reply = kx480::applyCommand(driver, line);
         if (reply.startsWith(QLatin1Char('?'))) {

@@ -4,10 +4,12 @@
 // change tracking live in dalmet::ParameterEditorSession.
 #include "params/EditorSession.h"
 #include "params/ParameterSet.h"
+#include "station/SafeDownload.h"
 #include "transfer/DownloadBuilder.h"
 #include "transfer/TransferExchange.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 class QCheckBox;
@@ -23,6 +25,7 @@ class TTicketPage;
 class QFrame;
 class QTextEdit;
 class CustomOutputPage;
+class CompareWindow;
 
 class TParameterForm : public QDialog, public dalmet::ParameterEditorView, public dalmet::transfer::TransferDialog {
     Q_OBJECT
@@ -55,6 +58,10 @@ public:
     void FileSaveAsClick();
     void FileUploadClick();
     void FileDownloadClick();
+    // Compare with the indicator, and restore a backup (ParamsCompare.cpp):
+    // both through the compare window and its safe download.
+    void FileCompareClick();
+    void FileRestoreClick();
     void ScreenCloseClick();
     // The close request (Exit, close box, Escape): true when the window may close.
     bool FormCloseQuery();
@@ -138,7 +145,11 @@ public:
     QPushButton* FileSaveAs = nullptr;
     QPushButton* FileUpload = nullptr;
     QPushButton* FileDownload = nullptr;
+    QPushButton* FileCompare = nullptr;
+    QPushButton* FileRestore = nullptr;
     QPushButton* ScreenClose = nullptr;
+    // The compare window last opened, while it is open.
+    QPointer<CompareWindow> LastCompareWindow;
 
     // Transfer dialog (ParamsTransfer.cpp): the red status panel laid over
     // the pages while an upload or a download runs.
@@ -190,6 +201,7 @@ private:
     void buildTransferPanel();
     void placeTransferPanel();
     void storeUpload();
+    void openCompareWindow(const dalmet::SafeDownloadRequest& request);
     dalmet::transfer::TransferExchange* exchange() const;
     QStringList transferLines_;
 

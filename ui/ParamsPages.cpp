@@ -268,6 +268,8 @@ QWidget* TParameterForm::buildButtonBar()
     button(FileSaveAs, "FileSaveAs", "Sa&ve As", &TParameterForm::FileSaveAsClick);
     button(FileUpload, "FileUpload", "&Upload", &TParameterForm::FileUploadClick);
     button(FileDownload, "FileDownload", "&Download", &TParameterForm::FileDownloadClick);
+    button(FileCompare, "FileCompare", "Compare...", &TParameterForm::FileCompareClick);
+    button(FileRestore, "FileRestore", "Restore...", &TParameterForm::FileRestoreClick);
     button(ScreenClose, "ScreenClose", "E&xit", &TParameterForm::ScreenCloseClick);
     return bar;
 }

@@ -101,7 +101,7 @@ TEST_F(TransferCommands, DownloadThenUploadRoundTrip)
     const QString a = path("a.dat");
     ASSERT_EQ(cli({QStringLiteral("upload"), a}).exitCode, 0);
 
-    CliRun r = cli({QStringLiteral("download"), a});
+    CliRun r = cli({QStringLiteral("download"), QStringLiteral("--no-backup"), QStringLiteral("--no-verify"), a});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(linesOf(r.out), kDownloadLines) << shown(r);
     EXPECT_EQ(r.err, "");
@@ -112,7 +112,7 @@ TEST_F(TransferCommands, DownloadThenUploadRoundTrip)
     ASSERT_TRUE(text.contains("\r\nCom1 Baud=2\r\n"));
     text.replace("\r\nCom1 Baud=2\r\n", "\r\nCom1 Baud=3\r\n");
     writeFile(a, text);
-    r = cli({QStringLiteral("download"), a});
+    r = cli({QStringLiteral("download"), QStringLiteral("--no-backup"), QStringLiteral("--no-verify"), a});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     EXPECT_EQ(sim.heldRecords().value(0), "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.0,0,1,3,3,1,2,02,4,1,1,2,1,1,3,3,2,2,");
     const QString b = path("b.dat");
@@ -127,7 +127,7 @@ TEST_F(TransferCommands, TwoCustomOutputsSendTheSecondOne)
     writeFile(home.file("Port.Ini"), "[Advanced]\r\nCustom Outputs=2\r\n");
     const QString a = path("a.dat");
     ASSERT_EQ(cli({QStringLiteral("upload"), a}).exitCode, 0);
-    const CliRun r = cli({QStringLiteral("download"), a});
+    const CliRun r = cli({QStringLiteral("download"), QStringLiteral("--no-backup"), QStringLiteral("--no-verify"), a});
     ASSERT_EQ(r.exitCode, 0) << shown(r);
     // COM1's wrapper lists pick the character fields; the second output's
     // fields then go out empty.
@@ -160,7 +160,11 @@ TEST_F(TransferCommands, IndicatorRefusals)
         Simulator s;
         ASSERT_TRUE(s.start({QLatin1String(c.fault)}));
         const QString file = QLatin1String(c.command) == QLatin1String("upload") ? path("refused.dat") : good;
-        const CliRun r = home.run({"--device", s.device(), QLatin1String(c.command), file});
+        // The plain transfers: the safe download's read would meet the fault first.
+        QStringList args{"--device", s.device(), QLatin1String(c.command)};
+        if (QLatin1String(c.command) == QLatin1String("download"))
+            args << "--no-backup" << "--no-verify";
+        const CliRun r = home.run(args << file);
         EXPECT_EQ(r.exitCode, 1) << shown(r);
         EXPECT_EQ(linesOf(r.out).last(), QLatin1String(c.closing)) << shown(r);
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("dalmet-cli: %1: ").arg(s.device()))) << shown(r);
@@ -230,7 +234,7 @@ TEST_F(TransferCommands, CtrlCWhileWaitingForPcModeCallsItOff)
     startSimulator({"--silent"});
     QProcess p;
     writeFile(path("a.dat"), "[Configuration]\r\nTime=0\r\n");
-    home.start(p, {"--device", sim.device(), "download", path("a.dat")});
+    home.start(p, {"--device", sim.device(), "download", "--no-backup", "--no-verify", path("a.dat")});
     QString out;
     ASSERT_TRUE(waitForOutput(p, out, "Initializing KX480 Download... please wait.")) << out.toStdString();
     ::kill(pid_t(p.processId()), SIGINT);

@@ -217,6 +217,9 @@ TEST(Templates, NewSetHoldsTheMakersTemplateOnBothPorts)
 {
     EXPECT_EQ(savedSection(makerTemplateDefinition()), kMakerSection);
     EXPECT_EQ(savedSection(makerTemplateLines()), kMakerSection);
+    // The parameter set keeps its own copy of the template: line for line
+    // the designer's, so a new set and a template applied alike compare equal.
+    EXPECT_EQ(makerTemplateLines(), makerTemplateDefinition());
     // As a new parameter set holds it.
     const QStringList back = makerTemplateLines();
     EXPECT_EQ(value(back, "Stream Format"), "<A><B><C><G><T>");

@@ -76,7 +76,8 @@ struct Case {
     QStringList expected; // sorted
 };
 
-const QStringList kAllCommands{"diff", "download", "key", "monitor", "tare", "update", "upload", "weight"};
+const QStringList kAllCommands{"backups", "diff",    "download", "key",   "monitor",
+                               "restore", "tare", "update",   "upload", "weight"};
 const QStringList kKeys{"ENTER", "MENU", "NET", "PRINT", "TARE", "UNITS", "ZERO"};
 const QStringList kParameterFiles{"B.DAT", "a.dat", "my set.dat", "sub"};
 
@@ -108,6 +109,9 @@ const std::vector<Case>& cases()
         {"diff: --device= offered as an option", {"diff", "a.dat", "--d"}, {"--device", "--device="}},
         {"diff compares two sides", {"diff", "a.dat", "--device", ""}, {}},
         {"weight takes no file", {"weight", ""}, {}},
+        {"download's own options", {"download", "--n"}, {"--no-backup", "--no-verify"}},
+        {"restore's own options", {"restore", "--d"}, {"--device", "--dry-run"}},
+        {"backups takes no file", {"backups", ""}, {}},
     };
     return c;
 }
@@ -131,6 +135,36 @@ TEST_F(Completion, WorksForAnOrdinaryUserToo)
 
 // Serial devices: whatever this machine has, only serial candidates under
 // /dev/tty* and /dev/serial/by-id/, never a virtual console.
+// restore takes a backup's name in the program folder's Backups/.
+TEST_F(Completion, RestoreOffersTheBackupsByName)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Backups/sub")));
+    for (const char* name : {"KX480 2026-03-14 09-26-53.dat", "KX480 2026-03-15 10-00-00 (2).dat", "notes.txt"}) {
+        QFile f(home.path() + QStringLiteral("/Backups/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString body = QStringLiteral(
+        "export DALMET_HOME=\"$2\"; source \"$1\" || exit 9; shift 2; "
+        "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); "
+        "_dalmet_cli dalmet-cli \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"; "
+        "printf '%s\\n' \"${COMPREPLY[@]}\"");
+    const auto complete = [&](const QStringList& words) {
+        const ProcessRun r = runProcess(QStringLiteral("bash"),
+                                        QStringList{"--norc", "--noprofile", "-c", body, "bash", kCompletion,
+                                                    home.path()}
+                                            + words);
+        QStringList reply = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        reply.sort();
+        return reply;
+    };
+    EXPECT_EQ(complete({"dalmet-cli", "restore", ""}),
+              (QStringList{"KX480 2026-03-14 09-26-53.dat", "KX480 2026-03-15 10-00-00 (2).dat"}));
+    EXPECT_EQ(complete({"dalmet-cli", "restore", "KX480 2026-03-15"}),
+              (QStringList{"KX480 2026-03-15 10-00-00 (2).dat"}));
+    EXPECT_EQ(complete({"dalmet-cli", "restore", "KX480 2026-03-14 09-26-53.dat", ""}), QStringList());
+}
+
 TEST_F(Completion, DevicePathsAreSerialDevices)
 {
     for (const QStringList& words : {QStringList{"dalmet-cli", "--device", "/dev/tty"},

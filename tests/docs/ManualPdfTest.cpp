@@ -53,6 +53,7 @@ TEST(OperatorsManual, TextHoldsEveryChapterTitle)
         "The Custom Output Page",
         "The Format Ticket Page",
         "Moving Settings: Upload and Download",
+        "Safe Download: Compare, Backup, Verify and Restore",
         "Firmware Update",
         "Help and the Operator's Manual",
         "Files in the Program Folder",
@@ -62,7 +63,8 @@ TEST(OperatorsManual, TextHoldsEveryChapterTitle)
         EXPECT_TRUE(text.contains(title)) << "missing chapter: " << title.toStdString();
     // The things a technician looks up must be in it.
     for (const char* topic : {"dialout", "/dev/serial/by-id/", "Communications Port Failed", "<<No Response>>",
-                              "START DEBUG", "Port.Ini", "ADOBE.INI", "48207.PDF", "Transfer Failed!"})
+                              "START DEBUG", "Port.Ini", "ADOBE.INI", "48207.PDF", "Transfer Failed!",
+                              "Download These Settings", "Verified: the indicator holds the downloaded settings."})
         EXPECT_TRUE(text.contains(QLatin1String(topic))) << "missing: " << topic;
 }
 

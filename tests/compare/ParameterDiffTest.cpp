@@ -1,7 +1,7 @@
 // The compare of two parameter sets: each difference named the way the
 // editor shows it, with the values the editor shows, in the editor's order.
 // Every expected line is typed by hand from the editor's captions and lists.
-#include "params/ParameterDiff.h"
+#include "compare/ParameterDiff.h"
 #include "params/ParameterFile.h"
 #include "platform/IniFile.h"
 

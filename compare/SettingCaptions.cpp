@@ -1,4 +1,4 @@
-#include "params/SettingCaptions.h"
+#include "compare/SettingCaptions.h"
 
 #include "customoutput/Wrappers.h"
 #include "params/CustomOutputLines.h"

@@ -1,8 +1,8 @@
-#include "params/ParameterDiff.h"
+#include "compare/ParameterDiff.h"
 
 #include "params/CustomOutputLines.h"
 #include "params/ParameterFile.h"
-#include "params/SettingCaptions.h"
+#include "compare/SettingCaptions.h"
 #include "platform/IniFile.h"
 
 #include <QJsonArray>

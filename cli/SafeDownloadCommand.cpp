@@ -1,0 +1,185 @@
+// The safe download from a terminal: the changes on standard output (the
+// diff format, or JSON), each step's progress and the transfer lines on
+// standard error, then the verification's outcome.
+#include "cli/SafeDownloadCommand.h"
+
+#include "cli/Commands.h"
+#include "cli/StationCommand.h"
+#include "station/SafeDownload.h"
+#include "station/SettingsBackups.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace dalmet::cli {
+
+namespace {
+
+void progressLine(const CliContext& ctx, const QString& line)
+{
+    if (ctx.err) {
+        *ctx.err << line << '\n';
+        ctx.err->flush();
+    }
+}
+
+QJsonArray differencesArray(const QList<SettingDifference>& list, const char* fromName, const char* toName)
+{
+    QJsonArray a;
+    for (const SettingDifference& d : list)
+        a.append(QJsonObject{{QStringLiteral("page"), d.page},
+                             {QStringLiteral("group"), d.group},
+                             {QStringLiteral("caption"), d.caption},
+                             {QStringLiteral("section"), d.section},
+                             {QStringLiteral("key"), d.key},
+                             {QLatin1String(fromName), d.from},
+                             {QLatin1String(toName), d.to}});
+    return a;
+}
+
+QString outcomeWord(SafeEnd end)
+{
+    switch (end) {
+    case SafeEnd::Compared: return QStringLiteral("compared");
+    case SafeEnd::Verified: return QStringLiteral("verified");
+    case SafeEnd::Sent: return QStringLiteral("sent");
+    case SafeEnd::Differences: return QStringLiteral("differences");
+    case SafeEnd::Failed: return QStringLiteral("failed");
+    case SafeEnd::Cancelled: return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+void printJson(const CliContext& ctx, const QString& file, const QString& device, const SafeDownloadResult& r)
+{
+    QJsonObject o{{QStringLiteral("file"), file},
+                  {QStringLiteral("device"), device},
+                  {QStringLiteral("outcome"), outcomeWord(r.end)},
+                  {QStringLiteral("changes"), differencesArray(r.changes, "indicator", "file")},
+                  {QStringLiteral("backup"), r.backupPath.isEmpty() ? QJsonValue() : QJsonValue(r.backupPath)},
+                  {QStringLiteral("differences"), differencesArray(r.differences, "sent", "held")}};
+    if (!r.recordDifferences.isEmpty())
+        o.insert(QStringLiteral("records"), QJsonArray::fromStringList(r.recordDifferences));
+    ctx.print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
+}
+
+} // namespace
+
+bool wantsSafeDownload(const CliOptions& options) { return options.dryRun || !options.noBackup || !options.noVerify; }
+
+int runSafeDownload(CliContext& ctx, const QString& file, const transfer::DownloadEditorState& editor)
+{
+    CommandStation station(ctx);
+    if (!station)
+        return kExitLine;
+    station->statusLine = [&](const QString& l, bool) { progressLine(ctx, l); };
+
+    SafeDownloadRequest request;
+    request.file = file;
+    request.editor = editor;
+    request.fallbacks = uploadFallbacksFor(file);
+    request.secondOutput = lineFor(ctx.options).settings.customOutputs == 2;
+    request.backup = !ctx.options.noBackup;
+    request.verify = !ctx.options.noVerify;
+    StationSettingsLine line(*station);
+    SafeDownload safe(line, request);
+    safe.progress = [&](const QString& l) { progressLine(ctx, l); };
+
+    SafeDownloadResult r = safe.readAndCompare();
+    if (r.end == SafeEnd::Compared) {
+        if (!ctx.options.json) {
+            for (const SettingDifference& d : r.changes)
+                ctx.print(d.text());
+            if (r.changes.isEmpty())
+                progressLine(ctx, kNoChangesText);
+        }
+        if (!ctx.options.dryRun)
+            r = safe.sendAndVerify();
+    }
+    station->close();
+    if (ctx.options.json)
+        printJson(ctx, file, station->device(), r);
+
+    const QStringList summary = r.summary();
+    switch (r.end) {
+    case SafeEnd::Compared:
+        return kExitOk;
+    case SafeEnd::Verified:
+    case SafeEnd::Sent:
+        if (!ctx.options.json)
+            for (const QString& l : summary)
+                ctx.print(l);
+        return kExitOk;
+    case SafeEnd::Differences:
+        if (!ctx.options.json)
+            for (const QString& l : summary)
+                ctx.print(l);
+        return kExitUnverified;
+    case SafeEnd::Cancelled:
+        ctx.error(summary.join(QLatin1Char(' ')));
+        return kExitRefused;
+    case SafeEnd::Failed:
+        break;
+    }
+    ctx.error(QStringLiteral("%1: %2").arg(station->device(), summary.join(QLatin1Char(' '))));
+    switch (r.step) {
+    case SafeStep::KeepingBackup:
+        return kExitBadInput;
+    case SafeStep::ReadingBack:
+    case SafeStep::Finished:
+        return kExitLine;
+    case SafeStep::Reading:
+    case SafeStep::Downloading:
+        break;
+    }
+    return r.transfer.end == TransferEnd::Refused ? kExitRefused : kExitLine;
+}
+
+int runRestore(CliContext& ctx)
+{
+    const QString folder = backupsFolder();
+    QString path;
+    if (ctx.options.args.isEmpty()) {
+        const QList<BackupEntry> list = listBackups(folder);
+        if (list.isEmpty()) {
+            ctx.error(QStringLiteral("no backups in %1").arg(folder));
+            return kExitBadInput;
+        }
+        path = list.first().path;
+    } else {
+        QString why;
+        path = findBackup(folder, ctx.options.args.first(), &why);
+        if (path.isEmpty()) {
+            ctx.error(why);
+            return kExitBadInput;
+        }
+    }
+    progressLine(ctx, QStringLiteral("Restoring %1").arg(path));
+    // The same checks and the same sequence as a download of that file: a
+    // restore keeps a backup of what it replaces too.
+    ctx.options.args = QStringList{path};
+    return runDownload(ctx);
+}
+
+int runBackups(CliContext& ctx)
+{
+    const QList<BackupEntry> list = listBackups(backupsFolder());
+    if (ctx.options.json) {
+        QJsonArray a;
+        for (const BackupEntry& e : list)
+            a.append(QJsonObject{{QStringLiteral("file"), e.fileName},
+                                 {QStringLiteral("path"), e.path},
+                                 {QStringLiteral("taken"), e.taken.toString(Qt::ISODate)},
+                                 {QStringLiteral("port"), e.port}});
+        ctx.print(QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Indented)).trimmed());
+        return kExitOk;
+    }
+    for (const BackupEntry& e : list)
+        ctx.print(QStringLiteral("%1\t%2\t%3")
+                      .arg(e.fileName, e.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                           e.port.isEmpty() ? QStringLiteral("-") : e.port));
+    return kExitOk;
+}
+
+} // namespace dalmet::cli

@@ -1,0 +1,271 @@
+#include "station/SafeDownload.h"
+
+#include "params/ParameterFile.h"
+#include "station/SettingsBackups.h"
+#include "transfer/ParameterLookup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace dalmet {
+
+const QString kReadingText = QStringLiteral("Reading the indicator's settings...");
+const QString kBackupText = QStringLiteral("Keeping a backup: %1");
+const QString kDownloadingText = QStringLiteral("Downloading...");
+const QString kReadingBackText = QStringLiteral("Reading back to verify...");
+const QString kVerifiedText = QStringLiteral("Verified: the indicator holds the downloaded settings.");
+const QString kNoChangesText = QStringLiteral("The indicator already holds these settings.");
+
+namespace {
+
+const QString kTad = QStringLiteral("[TAD],");
+
+// "KX480 Abandoned Operation! (why)" from a transfer that did not end well.
+QString transferReason(const TransferResult& t)
+{
+    QString s = t.closingLine;
+    if (!t.detail.isEmpty())
+        s += (s.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(%1)").arg(t.detail);
+    return s;
+}
+
+QString backupShown(const QString& path)
+{
+    const QFileInfo f(path);
+    return f.dir().dirName() + QLatin1Char('/') + f.fileName();
+}
+
+QByteArray linesAsFile(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += l.toLatin1() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+QStringList SafeDownloadResult::summary() const
+{
+    const QString kept = backupPath.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" The indicator's settings before it are kept in %1.").arg(backupPath);
+    switch (end) {
+    case SafeEnd::Compared:
+        return {changes.isEmpty() ? kNoChangesText
+                                  : QStringLiteral("%1 setting(s) would change.").arg(changes.size())};
+    case SafeEnd::Verified: return {kVerifiedText};
+    case SafeEnd::Sent: return {QStringLiteral("Downloaded; not verified (verification turned off).")};
+    case SafeEnd::Differences: {
+        QStringList l{QStringLiteral("Not verified: the indicator holds %1 setting(s) differently from what was sent:")
+                          .arg(differences.isEmpty() ? recordDifferences.size() : differences.size())};
+        for (const SettingDifference& d : differences)
+            l << QStringLiteral("  ") + d.text();
+        if (differences.isEmpty())
+            for (const QString& rd : recordDifferences)
+                l << QStringLiteral("  ") + rd;
+        return l;
+    }
+    case SafeEnd::Failed:
+        switch (step) {
+        case SafeStep::Reading:
+            return {QStringLiteral("Could not read the indicator's settings: %1. Nothing was sent.").arg(reason)};
+        case SafeStep::KeepingBackup:
+            return {QStringLiteral("The backup could not be kept: %1. Nothing was sent.").arg(reason)};
+        case SafeStep::Downloading: return {QStringLiteral("The download failed: %1.").arg(reason) + kept};
+        case SafeStep::ReadingBack:
+        case SafeStep::Finished:
+            return {QStringLiteral("The download went through but could not be verified: %1.").arg(reason) + kept};
+        }
+        break;
+    case SafeEnd::Cancelled:
+        switch (step) {
+        case SafeStep::Reading:
+            return {QStringLiteral("Stopped while reading the indicator's settings. Nothing was sent.")};
+        case SafeStep::KeepingBackup:
+            return {QStringLiteral("Stopped before the backup was kept. Nothing was sent.")};
+        case SafeStep::Downloading:
+            if (transfer.closingLine.isEmpty())
+                return {QStringLiteral("Stopped before the download. Nothing was sent.") + kept};
+            return {QStringLiteral("Stopped during the download. The indicator was told to abandon it and keeps the "
+                                   "settings it held.")
+                    + kept};
+        case SafeStep::ReadingBack:
+        case SafeStep::Finished:
+            return {QStringLiteral("Stopped while reading back. The download went through but was not verified.")
+                    + kept};
+        }
+        break;
+    }
+    return {};
+}
+
+QStringList recordsToCompare(const transfer::ParameterLookup& file, const transfer::DownloadEditorState& editor,
+                             QString* error)
+{
+    const transfer::DownloadBuild b = transfer::buildDownloadText(file, editor, QDateTime::currentDateTime());
+    if (!b.ok) {
+        *error = b.failureLines.join(QStringLiteral("; "));
+        return {};
+    }
+    QStringList records;
+    for (const QString& l : transfer::transferTextLines(b.text))
+        if (!l.startsWith(kTad))
+            records << l;
+    return records;
+}
+
+SafeDownload::SafeDownload(SettingsLine& line, SafeDownloadRequest request)
+    : line_(line)
+    , request_(std::move(request))
+{
+    if (request_.backupsFolder.isEmpty())
+        request_.backupsFolder = backupsFolder();
+}
+
+void SafeDownload::say(const QString& text) const
+{
+    if (progress)
+        progress(text);
+}
+
+SafeDownloadResult SafeDownload::fail(SafeStep step, const QString& reason, const TransferResult& t)
+{
+    SafeDownloadResult r;
+    r.end = t.end == TransferEnd::Cancelled ? SafeEnd::Cancelled : SafeEnd::Failed;
+    r.step = step;
+    r.transfer = t;
+    r.reason = reason;
+    r.changes = changes_;
+    r.backupPath = backupPath_;
+    return r;
+}
+
+bool SafeDownload::stopHere(SafeStep step, SafeDownloadResult* r)
+{
+    if (!line_.cancelled())
+        return false;
+    TransferResult t;
+    t.end = TransferEnd::Cancelled;
+    *r = fail(step, QString(), t);
+    return true;
+}
+
+SafeDownloadResult SafeDownload::readAndCompare()
+{
+    SafeDownloadResult r;
+    read_ = false;
+    backupPath_.clear();
+    changes_.clear();
+    if (stopHere(SafeStep::Reading, &r))
+        return r;
+    ParameterSet fileSet;
+    const ParameterReadResult fileRead = readParameterFile(request_.file, fileSet);
+    IniFile fileIni(request_.file);
+    if (fileRead.unreadable || !fileIni.load())
+        return fail(SafeStep::Reading, QStringLiteral("%1: %2").arg(request_.file, fileRead.error));
+
+    say(kReadingText);
+    const TransferResult t = line_.upload(request_.fallbacks);
+    if (t.end != TransferEnd::Done)
+        return fail(SafeStep::Reading, transferReason(t), t);
+    indicatorLines_ = line_.uploadList();
+    const ParameterSet held = parameterSetFromLines(indicatorLines_);
+    const IniFile heldIni = parameterFileFromLines(indicatorLines_);
+    changes_ = diffParameterSets(held, fileSet, &heldIni, &fileIni, request_.secondOutput);
+    read_ = true;
+    r.end = SafeEnd::Compared;
+    r.step = SafeStep::Reading;
+    r.transfer = t;
+    r.changes = changes_;
+    return r;
+}
+
+SafeDownloadResult SafeDownload::sendAndVerify()
+{
+    SafeDownloadResult r;
+    if (!read_ && (request_.backup || request_.verify))
+        return fail(SafeStep::Reading, QStringLiteral("the indicator's settings were not read first"));
+
+    // What will be sent, as records, before anything goes: verification
+    // compares against exactly this.
+    transfer::ParameterLookup lookup;
+    if (!lookup.load(request_.file))
+        return fail(SafeStep::Downloading, QStringLiteral("%1: %2").arg(request_.file, lookup.error()));
+    QString buildError;
+    const QStringList sent = recordsToCompare(lookup, request_.editor, &buildError);
+
+    if (request_.backup) {
+        if (stopHere(SafeStep::KeepingBackup, &r))
+            return r;
+        const BackupWrite w = writeBackup(request_.backupsFolder, indicatorLines_, line_.port(),
+                                          QDateTime::currentDateTime());
+        if (!w.ok)
+            return fail(SafeStep::KeepingBackup, w.error);
+        backupPath_ = w.path;
+        say(kBackupText.arg(backupShown(w.path)));
+    }
+
+    if (stopHere(SafeStep::Downloading, &r))
+        return r;
+    say(kDownloadingText);
+    const TransferResult down = line_.download(request_.file, request_.editor);
+    if (down.end != TransferEnd::Done)
+        return fail(SafeStep::Downloading, transferReason(down), down);
+
+    r = fail(SafeStep::Finished, QString());
+    r.transfer = down;
+    if (!request_.verify) {
+        r.end = SafeEnd::Sent;
+        return r;
+    }
+    if (stopHere(SafeStep::ReadingBack, &r))
+        return r;
+    say(kReadingBackText);
+    const TransferResult back = line_.upload(request_.fallbacks);
+    if (back.end != TransferEnd::Done)
+        return fail(SafeStep::ReadingBack, transferReason(back), back);
+    if (!buildError.isEmpty())
+        return fail(SafeStep::ReadingBack, buildError);
+
+    const QStringList heldLines = line_.uploadList();
+    transfer::ParameterLookup heldLookup;
+    heldLookup.loadFromBytes(linesAsFile(heldLines));
+    QString heldError;
+    const QStringList held = recordsToCompare(heldLookup, request_.editor, &heldError);
+    r.transfer = back;
+    if (held == sent) {
+        r.end = SafeEnd::Verified;
+        return r;
+    }
+    r.end = SafeEnd::Differences;
+    if (!heldError.isEmpty())
+        r.recordDifferences << QStringLiteral("the settings read back cannot be sent again: %1").arg(heldError);
+    for (qsizetype i = 0; i < qMax(sent.size(), held.size()); ++i)
+        if (sent.value(i) != held.value(i))
+            r.recordDifferences << QStringLiteral("sent %1, holds %2").arg(sent.value(i), held.value(i));
+    // Named as the editor shows them: both sides' records read as an upload
+    // would read them, so that only what differs in the records shows (the
+    // editor's unit boxes, for one, go into both alike).
+    const transfer::UploadParse sentParsed = transfer::parseUpload(sent, int(sent.size()), request_.fallbacks);
+    const transfer::UploadParse heldParsed =
+        heldError.isEmpty() ? transfer::parseUpload(held, int(held.size()), request_.fallbacks) : transfer::UploadParse{};
+    const QStringList& heldSide = heldError.isEmpty() ? heldParsed.lines : heldLines;
+    const ParameterSet sentSet = parameterSetFromLines(sentParsed.lines);
+    const IniFile sentIni = parameterFileFromLines(sentParsed.lines);
+    const ParameterSet heldSet = parameterSetFromLines(heldSide);
+    const IniFile heldIni = parameterFileFromLines(heldSide);
+    r.differences = diffParameterSets(sentSet, heldSet, &sentIni, &heldIni, request_.secondOutput);
+    return r;
+}
+
+SafeDownloadResult SafeDownload::run()
+{
+    const SafeDownloadResult r = readAndCompare();
+    if (r.end != SafeEnd::Compared)
+        return r;
+    return sendAndVerify();
+}
+
+} // namespace dalmet

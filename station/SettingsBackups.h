@@ -1,0 +1,52 @@
+#pragma once
+// The Backups folder in the program folder: each file the indicator's set as
+// it was just before a download replaced it, as a parameter file the editor
+// opens. Named after the local time it was taken, "KX480 2026-03-14
+// 09-26-53.dat"; a second backup in the same second gets " (2)", then " (3)".
+// The port it was read from is kept in the file, in a section of its own
+// that no record reads ([Backup] Port=...).
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dalmet {
+
+extern const QString kBackupsFolderName; // "Backups"
+
+// <program folder>/Backups (the existing entry whatever its letter case).
+QString backupsFolder();
+
+// "KX480 YYYY-MM-DD HH-MM-SS.dat" for n == 1, "... (n).dat" after.
+QString backupFileName(const QDateTime& taken, int n = 1);
+
+struct BackupWrite {
+    bool ok = false;
+    QString path;  // the file written (or that would have been)
+    QString error; // why not
+};
+
+// Writes the set's lines as a new backup in folder, creating the folder. The
+// file appears whole or not at all; an existing backup is never replaced.
+BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines, const QString& port,
+                        const QDateTime& taken);
+
+struct BackupEntry {
+    QString path;
+    QString fileName;
+    QDateTime taken; // from the name
+    int n = 1;       // the name's " (n)"
+    QString port;    // as kept in the file; empty when it says none
+};
+
+// The backups in folder, newest first. Files whose names do not follow the
+// rule are not backups and are left out.
+QList<BackupEntry> listBackups(const QString& folder);
+
+// The backup a user named: a file name in folder, ".dat" optional. Never a
+// path: a name holding a folder separator or naming "." or ".." is refused,
+// so nothing outside the folder is ever sent. Empty path and *error set when
+// there is no such backup.
+QString findBackup(const QString& folder, const QString& name, QString* error);
+
+} // namespace dalmet

@@ -1,0 +1,221 @@
+// The safe download's sequence over a stand-in line: what it reads, keeps,
+// sends and compares, what each step says, and where a failure or a cancel
+// leaves the indicator.
+#include "link/TransferLines.h"
+#include "station/SafeDownload.h"
+#include "station/SettingsBackups.h"
+#include "support/TransferRecords.h"
+#include "transfer/UploadParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace dalmet;
+using testrecords::kTenRecords;
+
+// An indicator on a line: it sends the set it holds, and keeps what it is
+// sent (the parameter file's lines, as an upload would give them back).
+class FakeLine : public SettingsLine {
+public:
+    TransferResult upload(const transfer::UploadFallbacks&) override
+    {
+        ++uploads;
+        if (cancel)
+            return {TransferEnd::Cancelled, QString(transferline::kCancelled), QString()};
+        if (uploads > 1 && readBackFails)
+            return {TransferEnd::LineFailed, QString(transferline::kPortError), QStringLiteral("the device was lost")};
+        return {TransferEnd::Done, QStringLiteral("Upload Complete!"), QString()};
+    }
+    QStringList uploadList() const override { return held; }
+    TransferResult download(const QString& file, const transfer::DownloadEditorState&) override
+    {
+        ++downloads;
+        if (cancel)
+            return {TransferEnd::Cancelled, QString(transferline::kCancelled), QString()};
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        held = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        while (!held.isEmpty() && held.last().isEmpty())
+            held.removeLast();
+        if (!storesDifferently.first.isEmpty())
+            held.replaceInStrings(storesDifferently.first, storesDifferently.second);
+        return {TransferEnd::Done, QString(transferline::kDownloadComplete), QString()};
+    }
+    QString port() const override { return QStringLiteral("/dev/ttyFAKE0"); }
+    bool cancelled() const override { return cancel; }
+
+    QStringList held;
+    int uploads = 0;
+    int downloads = 0;
+    bool cancel = false;
+    bool readBackFails = false;
+    std::pair<QString, QString> storesDifferently;
+};
+
+// The simulator's records as parameter-file lines: Com1 Baud=2 (9600).
+QStringList indicatorLines()
+{
+    return transfer::parseUpload(transfer::transferTextLines(kTenRecords), 10, {}).lines;
+}
+
+class SafeDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        line.held = indicatorLines();
+        ASSERT_TRUE(line.held.contains("Com1 Baud=2"));
+        // The file differs in one setting: Com1 at 19200.
+        QStringList lines = line.held;
+        lines.replaceInStrings(QStringLiteral("Com1 Baud=2"), QStringLiteral("Com1 Baud=3"));
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        request.file = file();
+        request.editor.twoCustomOutputs = true;
+        request.editor.pollToken = 3; // as the file's COM1 definition selects them
+        request.editor.startToken = 1;
+        request.editor.stopToken = 2;
+        request.editor.blockToken = 0;
+        request.secondOutput = true;
+        request.backupsFolder = backups();
+    }
+    QString file() const { return dir.filePath(QStringLiteral("site.dat")); }
+    QString backups() const { return dir.filePath(QStringLiteral("Backups")); }
+    SafeDownloadResult run()
+    {
+        SafeDownload safe(line, request);
+        safe.progress = [this](const QString& text) {
+            said << text;
+            if (text.startsWith(cancelOn) && !cancelOn.isEmpty())
+                line.cancel = true;
+        };
+        return safe.run();
+    }
+
+    QTemporaryDir dir;
+    FakeLine line;
+    SafeDownloadRequest request;
+    QStringList said;
+    QString cancelOn;
+};
+
+TEST_F(SafeDownloadTest, ReadsKeepsSendsAndVerifies)
+{
+    const SafeDownloadResult r = run();
+    ASSERT_EQ(r.end, SafeEnd::Verified) << r.summary().join("\n").toStdString();
+    ASSERT_EQ(r.changes.size(), 1);
+    EXPECT_EQ(r.changes[0].text(), "Configuration / Com1 / Baud: 9600 -> 19200");
+    EXPECT_EQ(r.summary(), QStringList{"Verified: the indicator holds the downloaded settings."});
+    EXPECT_EQ(line.uploads, 2);
+    EXPECT_EQ(line.downloads, 1);
+
+    // The backup holds what the indicator held, and the port.
+    const QList<BackupEntry> list = listBackups(backups());
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(r.backupPath, list[0].path);
+    EXPECT_EQ(list[0].port, "/dev/ttyFAKE0");
+    QFile f(r.backupPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray kept = f.readAll();
+    EXPECT_TRUE(kept.contains("\r\nCom1 Baud=2\r\n"));
+    EXPECT_TRUE(kept.endsWith("\r\n[Backup]\r\nPort=/dev/ttyFAKE0\r\n"));
+
+    ASSERT_EQ(said.size(), 4);
+    EXPECT_EQ(said[0], "Reading the indicator's settings...");
+    EXPECT_EQ(said[1], "Keeping a backup: Backups/" + list[0].fileName);
+    EXPECT_EQ(said[2], "Downloading...");
+    EXPECT_EQ(said[3], "Reading back to verify...");
+}
+
+TEST_F(SafeDownloadTest, AValueHeldDifferentlyIsNamed)
+{
+    line.storesDifferently = {QStringLiteral("Com1 Baud=3"), QStringLiteral("Com1 Baud=4")};
+    const SafeDownloadResult r = run();
+    ASSERT_EQ(r.end, SafeEnd::Differences);
+    ASSERT_EQ(r.differences.size(), 1) << r.summary().join("\n").toStdString();
+    EXPECT_EQ(r.differences[0].text(), "Configuration / Com1 / Baud: 19200 -> 38400");
+    EXPECT_EQ(r.summary(),
+              (QStringList{"Not verified: the indicator holds 1 setting(s) differently from what was sent:",
+                           "  Configuration / Com1 / Baud: 19200 -> 38400"}));
+}
+
+TEST_F(SafeDownloadTest, ABackupThatCannotBeWrittenStopsBeforeAnythingIsSent)
+{
+    // A file where the folder should be: refused as root too.
+    QFile blocker(backups());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const SafeDownloadResult r = run();
+    EXPECT_EQ(r.end, SafeEnd::Failed);
+    EXPECT_EQ(r.step, SafeStep::KeepingBackup);
+    EXPECT_EQ(line.downloads, 0);
+    EXPECT_EQ(r.summary(), QStringList{QStringLiteral("The backup could not be kept: %1 is not a folder. Nothing "
+                                                      "was sent.")
+                                           .arg(backups())});
+}
+
+TEST_F(SafeDownloadTest, AFailedReadBackIsNotASuccess)
+{
+    line.readBackFails = true;
+    const SafeDownloadResult r = run();
+    EXPECT_EQ(r.end, SafeEnd::Failed);
+    EXPECT_EQ(r.step, SafeStep::ReadingBack);
+    EXPECT_EQ(line.downloads, 1);
+    ASSERT_EQ(r.summary().size(), 1);
+    EXPECT_TRUE(r.summary()[0].startsWith("The download went through but could not be verified: Communication Port "
+                                          "Error. Action Failed. (the device was lost)."))
+        << r.summary()[0].toStdString();
+}
+
+TEST_F(SafeDownloadTest, TurnedOffStepsAreSkipped)
+{
+    request.backup = false;
+    request.verify = false;
+    const SafeDownloadResult r = run();
+    EXPECT_EQ(r.end, SafeEnd::Sent);
+    EXPECT_TRUE(r.backupPath.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(backups()));
+    EXPECT_EQ(line.uploads, 1);
+    EXPECT_EQ(said, (QStringList{"Reading the indicator's settings...", "Downloading..."}));
+}
+
+TEST_F(SafeDownloadTest, CancelStopsWhereItIsAndSaysSo)
+{
+    struct Case {
+        const char* when; // the progress text at which Cancel is pressed
+        SafeStep step;
+        int downloads;
+        bool heldChanged;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"Reading the indicator's settings...", SafeStep::Reading, 0, false,
+         "Stopped while reading the indicator's settings. Nothing was sent."},
+        {"Keeping a backup: ", SafeStep::Downloading, 0, false, "Stopped before the download. Nothing was sent."},
+        {"Downloading...", SafeStep::Downloading, 1, false,
+         "Stopped during the download. The indicator was told to abandon it and keeps the settings it held."},
+        {"Reading back to verify...", SafeStep::ReadingBack, 1, true,
+         "Stopped while reading back. The download went through but was not verified."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        line = FakeLine();
+        line.held = indicatorLines();
+        said.clear();
+        cancelOn = QString::fromLatin1(c.when);
+        const SafeDownloadResult r = run();
+        EXPECT_EQ(r.end, SafeEnd::Cancelled);
+        EXPECT_EQ(r.step, c.step);
+        EXPECT_EQ(line.downloads, c.downloads);
+        EXPECT_EQ(line.held.contains("Com1 Baud=3"), c.heldChanged);
+        ASSERT_FALSE(r.summary().isEmpty());
+        EXPECT_TRUE(r.summary()[0].startsWith(QLatin1String(c.summary))) << r.summary()[0].toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The editor's Compare... and Restore... against the simulated KX480 over a
+// pseudo-terminal: real clicks on the buttons, the compare window's texts,
+// the backup kept, the verification, and the altered-value fault named.
+#include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
+#include "sim/PtyDriver.h"
+#include "station/SettingsBackups.h"
+#include "ui/ComPorts.h"
+#include "ui/CompareWindow.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/Params.h"
+#include "ui/RestoreWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace dalmet;
+
+constexpr int kDeadlineMs = 20000; // generous: the machine may be busy
+
+// Under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb) with
+// DALMET_SCREENSHOTS set to a folder, the screen is kept there as name.png,
+// for looking at the windows.
+void screenshot(const char* name)
+{
+    const QString folder = qEnvironmentVariable("DALMET_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(500); // painted
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                 folder + QLatin1Char('/') + QLatin1String(name) + ".png"});
+}
+
+class SafeDownloadWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim.setFrameRate(10);
+        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+        MainFormOptions o;
+        o.semaphoreName = QStringLiteral("dalmet-e2e-safe-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        form = std::make_unique<TMainForm>(o);
+        MainForm = form.get();
+        ComForm = new TComForm(form.get());
+        ComForm->ComNo->setText(QStringLiteral("1"));
+        ComForm->BaudRate->setCurrentIndex(6);
+        ComForm->Device->setEditText(sim.devicePath());
+        ComForm->CustomOutputs = 2;
+        ParameterForm = editor = new TParameterForm(form.get());
+        form->showPortDialog = [] {};
+        form->PollTimer->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; },
+                                    kDeadlineMs));
+        ASSERT_TRUE(form->state.Connected);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.SpinnerIndex != 0; }, kDeadlineMs)) << "live display";
+        QDir(ParameterEditorSession::savedFolder()).removeRecursively();
+        QDir(backupsFolder()).removeRecursively();
+        editor->FileName = QStringLiteral("0");
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ComForm = nullptr;
+        MainForm = nullptr;
+        ParameterForm = nullptr;
+    }
+
+    void inEditor(const std::function<void()>& scenario)
+    {
+        QTimer::singleShot(0, editor, [&] {
+            scenario();
+            editor->session().setModified(false);
+            editor->done(QDialog::Accepted);
+        });
+        form->F4OptionsButtonClick();
+    }
+    // The indicator's set uploaded into a file, then Com1 set to 38400 and saved.
+    bool openChangedFile()
+    {
+        const QString path = ParameterEditorSession::savedFolder() + QStringLiteral("/site.dat");
+        QDir().mkpath(ParameterEditorSession::savedFolder());
+        editor->FileUploadClick();
+        if (!QTest::qWaitFor([&] { return editor->transferStatusLines().contains("Upload Complete!"); },
+                             kDeadlineMs))
+            return false;
+        prompts.files.push_back(path);
+        editor->TransferButton->click();
+        if (editor->FileName != path || editor->Com1Baud->currentIndex() != 2)
+            return false;
+        editor->Com1Baud->setCurrentIndex(4); // 38400
+        editor->FileSaveClick();
+        return !editor->session().isModified();
+    }
+    // Waits until the compare window has read the indicator.
+    CompareWindow* comparedWindow()
+    {
+        if (!QTest::qWaitFor([&] { return editor->LastCompareWindow && editor->LastCompareWindow->isVisible(); },
+                             kDeadlineMs))
+            return nullptr;
+        CompareWindow* w = editor->LastCompareWindow;
+        if (!QTest::qWaitFor([&] { return !w->running() && !w->Report->toPlainText().isEmpty(); }, kDeadlineMs))
+            return nullptr;
+        return w;
+    }
+    QStringList held()
+    {
+        QStringList l;
+        for (const QByteArray& r : sim.pcMode().heldLines())
+            l << QString::fromLatin1(r);
+        return l;
+    }
+
+    ScriptedPrompter prompts;
+    PrompterGuard guard{&prompts};
+    kx480::PtyDriver sim;
+    std::unique_ptr<TMainForm> form;
+    TParameterForm* editor = nullptr;
+};
+
+TEST_F(SafeDownloadWindow, CompareShowsTheChangesThenDownloadsKeepsAndVerifies)
+{
+    inEditor([&] {
+        EXPECT_EQ(editor->FileCompare->text(), "Compare...");
+        EXPECT_EQ(editor->FileRestore->text(), "Restore...");
+        ASSERT_TRUE(openChangedFile());
+        const int uploads = sim.pcMode().uploadsSent;
+        QTest::mouseClick(editor->FileCompare, Qt::LeftButton);
+        CompareWindow* w = comparedWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), "Compare with the Indicator");
+        EXPECT_EQ(w->DownloadButton->text(), "Download These Settings");
+        EXPECT_EQ(w->CopyButton->text(), "Copy");
+        EXPECT_EQ(w->CloseButton->text(), "Close");
+        EXPECT_EQ(w->Report->toPlainText(),
+                  "Reading the indicator's settings...\n"
+                  "A download of this file changes these settings on the indicator (indicator -> file):\n"
+                  "  Configuration / Com1 / Baud: 9600 -> 38400");
+        EXPECT_EQ(sim.pcMode().uploadsSent, uploads + 1);
+        EXPECT_EQ(sim.pcMode().downloadsAccepted, 0) << "a compare sends nothing";
+        ASSERT_TRUE(w->DownloadButton->isEnabled());
+        screenshot("compare-window");
+
+        QTest::mouseClick(w->DownloadButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->running() && w->result().end != SafeEnd::Compared; },
+                                    kDeadlineMs));
+        const QList<BackupEntry> kept = listBackups(backupsFolder());
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0].port, sim.devicePath());
+        const QStringList report = w->Report->toPlainText().split('\n');
+        EXPECT_EQ(report.mid(3), (QStringList{"", "Keeping a backup: Backups/" + kept[0].fileName, "Downloading...",
+                                              "Reading back to verify...",
+                                              "Verified: the indicator holds the downloaded settings."}));
+        EXPECT_EQ(w->Progress->text(), "Verified: the indicator holds the downloaded settings.");
+        screenshot("verified-window");
+        EXPECT_EQ(held().value(0),
+                  "[CFG],0,2,1,1,0,0,0,0,\"Barrels\",1.0,1.0,0,1,3,3,1,2,02,5,1,1,2,1,1,3,3,2,2,");
+        QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), w->Report->toPlainText());
+        QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->LastCompareWindow; }, kDeadlineMs));
+    });
+}
+
+TEST_F(SafeDownloadWindow, TheAlteredValueShowsAsANamedDifference)
+{
+    sim.pcMode().alteredValue = {"[CFG],", 19, "4"}; // Com1 kept at 19200
+    inEditor([&] {
+        ASSERT_TRUE(openChangedFile());
+        QTest::mouseClick(editor->FileCompare, Qt::LeftButton);
+        CompareWindow* w = comparedWindow();
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->DownloadButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->running() && w->result().end != SafeEnd::Compared; },
+                                    kDeadlineMs));
+        EXPECT_EQ(w->result().end, SafeEnd::Differences);
+        EXPECT_TRUE(w->Report->toPlainText().endsWith(
+            "Not verified: the indicator holds 1 setting(s) differently from what was sent:\n"
+            "  Configuration / Com1 / Baud: 38400 -> 19200"))
+            << w->Report->toPlainText().toStdString();
+        screenshot("not-verified-window");
+        w->close();
+    });
+}
+
+TEST_F(SafeDownloadWindow, RestoreListsTheBackupsAndSendsTheChosenOneSafely)
+{
+    // Two backups: the newest holds Com1 at 4800.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList older{"[Configuration]", "Com1 Baud=2"};
+    ASSERT_TRUE(writeBackup(backupsFolder(), older, "/dev/ttyUSB7", now.addSecs(-60)).ok);
+    inEditor([&] {
+        ASSERT_TRUE(openChangedFile()); // Com1 at 38400 in the file only
+        // A full set with Com1 at 4800, as a backup of the indicator.
+        QByteArray text;
+        {
+            QFile f(editor->FileName);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            text = f.readAll().replace("\r\nCom1 Baud=4\r\n", "\r\nCom1 Baud=1\r\n");
+        }
+        ASSERT_TRUE(writeBackup(backupsFolder(), QString::fromLatin1(text).split("\r\n"), "/dev/ttyUSB8", now).ok);
+
+        QTimer::singleShot(0, [&] {
+            auto* pick = qobject_cast<RestoreWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(pick, nullptr);
+            EXPECT_EQ(pick->windowTitle(), "Restore Settings");
+            ASSERT_EQ(pick->Backups->count(), 2);
+            EXPECT_TRUE(pick->Backups->item(0)->text().startsWith(now.toString("yyyy-MM-dd HH:mm:ss") +
+                                                                  "    /dev/ttyUSB8    KX480 "));
+            EXPECT_TRUE(pick->Backups->item(1)->text().contains("/dev/ttyUSB7"));
+            screenshot("restore-window");
+            QTest::mouseClick(pick->RestoreButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->FileRestore, Qt::LeftButton);
+        CompareWindow* w = comparedWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->Report->toPlainText().endsWith("  Configuration / Com1 / Baud: 9600 -> 4800"))
+            << w->Report->toPlainText().toStdString();
+        QTest::mouseClick(w->DownloadButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->running() && w->result().end != SafeEnd::Compared; },
+                                    kDeadlineMs));
+        EXPECT_EQ(w->result().end, SafeEnd::Verified) << w->Report->toPlainText().toStdString();
+        EXPECT_EQ(listBackups(backupsFolder()).size(), 3) << "restoring kept a backup too";
+        EXPECT_EQ(held().value(0).section(',', 19, 19), "2");
+        w->close();
+    });
+}
+
+} // namespace

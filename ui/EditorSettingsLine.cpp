@@ -1,0 +1,116 @@
+#include "ui/EditorSettingsLine.h"
+
+#include "link/TransferLines.h"
+#include "platform/SerialPort.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/Params.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+
+using namespace dalmet;
+
+namespace {
+constexpr char kNak = 0x15;
+}
+
+EditorSettingsLine::EditorSettingsLine(TParameterForm& form, std::function<bool()> cancelled)
+    : form_(form)
+    , cancelled_(std::move(cancelled))
+{
+}
+
+TransferResult EditorSettingsLine::endedWith() const
+{
+    const QStringList lines = form_.transferStatusLines();
+    const QString c = lines.isEmpty() ? QString() : lines.last();
+    if (c == transfer::TransferExchange::kUploadComplete || c == transferline::kDownloadComplete)
+        return {TransferEnd::Done, c, QString()};
+    if (c == transferline::kAbandoned)
+        return {TransferEnd::Refused, c, QString()};
+    if (c == transferline::kCancelled)
+        return {TransferEnd::Cancelled, c, QString()};
+    QString detail;
+    if (lines.size() >= 2)
+        detail = lines.at(lines.size() - 2);
+    return {TransferEnd::LineFailed, c, detail};
+}
+
+void EditorSettingsLine::putPanelAway()
+{
+    // Not the panel's OK: that would offer to save the upload.
+    form_.TransferPanel->hide();
+    form_.BackPanel->setEnabled(true);
+}
+
+void EditorSettingsLine::leavePcMode()
+{
+    // As a terminal's cancel does: NAK, which the indicator reads as
+    // "abandoned"; a download not yet complete leaves its set as it was.
+    if (!MainForm || !MainForm->ComPort || !MainForm->ComPort->isOpen())
+        return;
+    MainForm->state.TransferState = 0;
+    MainForm->state.TransferRequest = 0;
+    MainForm->ComPort->putChar(kNak);
+}
+
+TransferResult EditorSettingsLine::waitForEnd()
+{
+    while (form_.transferRunning()) {
+        if (cancelled()) {
+            form_.showTransferStatus(false, true, transferline::kCancelled, false);
+            leavePcMode();
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    const TransferResult r = endedWith();
+    putPanelAway();
+    return r;
+}
+
+TransferResult EditorSettingsLine::upload(const transfer::UploadFallbacks&)
+{
+    // The editor's upload falls back on the editor's own values.
+    form_.stopDebugMonitorForTransfer();
+    int remaining = 0;
+    if (!form_.openPcMode(QStringLiteral("Upload"), &remaining)) {
+        const TransferResult r = endedWith();
+        putPanelAway();
+        return r;
+    }
+    if (MainForm->state.TransferEvent == 2 && remaining == 0)
+        MainForm->transfer->requestUpload(); // the next ParameterTimer tick sends "u"
+    else if (form_.transferRunning())
+        form_.showTransferStatus(false, true, transferline::kNotReady, false);
+    return waitForEnd();
+}
+
+QStringList EditorSettingsLine::uploadList() const
+{
+    return MainForm && MainForm->transfer ? MainForm->transfer->uploadList() : QStringList();
+}
+
+TransferResult EditorSettingsLine::download(const QString& parameterFile, const transfer::DownloadEditorState& editor)
+{
+    form_.stopDebugMonitorForTransfer();
+    int remaining = 0;
+    if (!form_.openPcMode(QStringLiteral("Download"), &remaining)) {
+        const TransferResult r = endedWith();
+        putPanelAway();
+        return r;
+    }
+    if (MainForm->state.TransferEvent != 2 || remaining != 0) {
+        if (form_.transferRunning())
+            form_.showTransferStatus(false, true, transferline::kNotReady, false);
+        return waitForEnd();
+    }
+    MainForm->transfer->requestDownload(parameterFile, editor); // the next tick sends "d"
+    return waitForEnd();
+}
+
+QString EditorSettingsLine::port() const
+{
+    return MainForm && MainForm->ComPort ? MainForm->ComPort->deviceName() : QString();
+}
