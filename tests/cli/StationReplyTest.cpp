@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,7 @@ TEST_F(StationReply, AnswerAfterASlowDownloadHasLeftTheLineIsWaitedFor)
 
     EXPECT_EQ(r.end, TransferEnd::Done) << qPrintable(r.closingLine + " " + r.detail);
     EXPECT_EQ(r.closingLine, transferline::kDownloadComplete);
+    QTest::qWait(200);
     EXPECT_FALSE(indicator.received.endsWith(char(0x15))) << "no NAK after a download that ended well";
 }
 
@@ -163,7 +165,8 @@ TEST_F(StationReply, DisplayFramesAfterTheTextAreNoAnswer)
     EXPECT_EQ(r.end, TransferEnd::LineFailed);
     EXPECT_EQ(r.closingLine, transferline::kTimeout);
     EXPECT_LT(clock.elapsed(), 15000) << "the frames did not keep it waiting";
-    EXPECT_TRUE(indicator.received.endsWith(char(0x15))) << "the silent indicator is taken out of PC mode";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return indicator.received.endsWith(char(0x15)); }, 5000))
+        << "the silent indicator is taken out of PC mode";
 }
 
 TEST_F(StationReply, DownloadTxtGoneBeforeTheTextLeavesIsALineFailure)

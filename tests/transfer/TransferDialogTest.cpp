@@ -273,6 +273,7 @@ TEST_F(TransferDialogTest, StoringAnUploadOverUnsavedEditsOffersASaveFirst)
 
     // Answered No: the edits go, the upload is stored.
     editor->BackLight->setCurrentIndex(1);
+    com->takeWritten();
     uploadAll();
     prompts.clear();
     prompts.answers = {PromptAnswer::No};

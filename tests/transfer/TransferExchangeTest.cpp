@@ -537,6 +537,7 @@ protected:
     {
         connect();
         dialog.showTransferStatus(true, false, "opening  ", false);
+        dialog.served = 0;
         dialog.onServe = [&](int served) {
             if (served == 1)
                 port.feed(QByteArray(1, ACK));
