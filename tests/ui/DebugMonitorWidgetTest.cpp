@@ -10,6 +10,7 @@
 #include "ui/Params.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
