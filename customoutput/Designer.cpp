@@ -86,6 +86,14 @@ bool CustomOutputDesigner::StoreCustomOutput(int output)
     return true;
 }
 
+QStringList CustomOutputDesigner::definitionWithEdits(int output) const
+{
+    QStringList lines = definition(output);
+    if (output == current_ && host_.isModified())
+        storeControls(lines, controls_, builtFormat);
+    return lines;
+}
+
 void CustomOutputDesigner::prepareSave()
 {
     if (host_.isModified())

@@ -72,6 +72,9 @@ public:
     void readDefinitions(const QStringList& com1, const QStringList& com2);
     bool LoadCustomOutput(int output);
     bool StoreCustomOutput(int output);
+    // The working list of an output as a save would leave it: the output
+    // being edited gets the tabs' unsaved changes. The lists stay as they are.
+    QStringList definitionWithEdits(int output) const;
     // Before the editor saves: brings the working list of the output being
     // edited up to date when there are unsaved changes.
     void prepareSave();

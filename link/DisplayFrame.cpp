@@ -41,7 +41,12 @@ bool IndicatorLink::decodeFrame()
 
     bool ok = true;
     try {
-        switch (sendPendingCommand(s, *port_)) {
+        const char byte = s.PendingCommand;
+        const QByteArray text = s.PendingCommandText;
+        const SentCommand sent = sendPendingCommand(s, *port_);
+        commandInFlight_ = sent == SentCommand::Byte ? byte : 0;
+        textInFlight_ = sent == SentCommand::Text ? text : QByteArray();
+        switch (sent) {
         case SentCommand::Byte:
             panel_.CommandSentVisible = true;
             break;
@@ -64,6 +69,26 @@ bool IndicatorLink::decodeFrame()
     }
     showPanel();
     return ok;
+}
+
+void IndicatorLink::onWriteFailed()
+{
+    if (commandInFlight_ == 0 && textInFlight_.isEmpty())
+        return; // not a command's bytes (a poll, a transfer)
+    LinkState& s = *s_;
+    // As when the write is refused at once: not reported as sent, the display
+    // says the link failed, and the command goes again after a later frame
+    // unless a newer one took its place.
+    if (commandInFlight_ != 0 && s.PendingCommand == 0)
+        s.PendingCommand = commandInFlight_;
+    if (!textInFlight_.isEmpty() && s.PendingCommandText.isEmpty())
+        s.PendingCommandText = textInFlight_;
+    commandInFlight_ = 0;
+    textInFlight_.clear();
+    panel_.CommandSentVisible = false;
+    s.CommandSentFrames = 0;
+    panel_.Weight = kErrorWeight;
+    showPanel();
 }
 
 } // namespace dalmet

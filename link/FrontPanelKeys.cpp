@@ -102,4 +102,12 @@ void IndicatorLink::blankDisplay()
     showPanel();
 }
 
+void IndicatorLink::cancelTareEntry()
+{
+    if (!panel_.TareWt.typing())
+        return;
+    cancelTare(panel_.TareWt);
+    showPanel();
+}
+
 } // namespace dalmet

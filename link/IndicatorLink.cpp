@@ -23,6 +23,7 @@ IndicatorLink::IndicatorLink(const LinkParts& parts, QObject* parent)
     connect(port_, &SerialPort::trigger, this, &IndicatorLink::ComPortTrigger);
     connect(port_, &SerialPort::lineError, this, &IndicatorLink::onLineError);
     connect(port_, &SerialPort::lineBack, this, &IndicatorLink::onLineBack);
+    connect(port_, &SerialPort::writeFailed, this, &IndicatorLink::onWriteFailed);
     connect(pollTimer_, &Timer::timeout, this, &IndicatorLink::PollTimerTimer);
     if (parameterTimer_)
         connect(parameterTimer_, &Timer::timeout, this, &IndicatorLink::ParameterTimerTimer);

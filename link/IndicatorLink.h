@@ -71,6 +71,9 @@ public:
     // from the display (one being typed could not be finished, and would
     // hold every later frame back; a submitted one stays queued).
     void blankDisplay();
+    // The parameter editor opens: a tare being typed could not be finished
+    // meanwhile, and would keep every byte of the line from the editor.
+    void cancelTareEntry();
 
     const FrontPanel& panel() const { return panel_; }
     LinkState& state() { return *s_; }
@@ -84,6 +87,8 @@ private:
     void pollStep();
     void timedOut();
     void onLineError(const QString& message);
+    // A write the port took failed on its way out (DisplayFrame.cpp).
+    void onWriteFailed();
     void onLineBack();
     void displayPath(int n);
     void dataMatched(quint16 handle);
@@ -107,6 +112,10 @@ private:
     TransferHooks* hooks_ = &noHooks_;
     FrontPanel panel_;
     bool opening_ = false; // openLink or the port dialog is running
+    // The command sent after the last frame, until a frame sends nothing: a
+    // write error that the port reports late belongs to it.
+    char commandInFlight_ = 0;
+    QByteArray textInFlight_;
 };
 
 } // namespace dalmet

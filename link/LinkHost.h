@@ -49,6 +49,9 @@ public:
     virtual void beginTransfer() {}
     // The indicator reported "ready" for a requested download.
     virtual void sendDownload() {}
+    // The indicator entered PC mode (its ACK to "pcmode") or left it (its
+    // NAK, the ACK or "ready" that ends a download sent).
+    virtual void pcModeChanged(bool /*entered*/) {}
 };
 
 } // namespace dalmet

@@ -41,6 +41,11 @@ void IndicatorLink::PollTimerTimer()
                 prompter().message(QStringLiteral("No Communications Port Selected"), QStringLiteral("PORT ERROR"),
                                    PromptIcon::Error);
         }
+        // A command whose bytes have all left the port's buffer can no longer fail.
+        if (port_->outBuffUsed() == 0) {
+            commandInFlight_ = 0;
+            textInFlight_.clear();
+        }
         if (s.Connected)
             pollStep();
     } catch (...) {

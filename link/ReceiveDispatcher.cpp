@@ -133,9 +133,11 @@ void IndicatorLink::dataMatched(quint16 handle)
             s.TransferEvent = 2;
             releaseTransferSemaphore();
             hooks_->showTransferStatus(acknowledged, false);
+            hooks_->pcModeChanged(true);
         } else if (s.TransferState == 4) {
             s.TransferEvent = 4;
             releaseTransferSemaphore();
+            hooks_->pcModeChanged(false);
             hooks_->showTransferStatus(acknowledged, false);
             hooks_->showTransferStatus(QString(transferline::kDownloadComplete), true);
         }
@@ -143,11 +145,13 @@ void IndicatorLink::dataMatched(quint16 handle)
         s.TransferEvent = 1;
         s.TransferState = 0;
         releaseTransferSemaphore();
+        hooks_->pcModeChanged(false);
         hooks_->showTransferStatus(QString(transferline::kAbandoned), true);
     } else if (handle == s.ReadyTrigger) {
         if (s.TransferState == 4) {
             s.TransferEvent = 1;
             releaseTransferSemaphore();
+            hooks_->pcModeChanged(false);
             hooks_->showTransferStatus(QString(transferline::kAborted), false);
             hooks_->showTransferStatus(QString(transferline::kDownloadFailed), true);
         } else {

@@ -18,5 +18,9 @@ inline constexpr QLatin1String kPortError("Communication Port Error. Action Fail
 inline constexpr QLatin1String kPreparingDownload("Preparing download string...");
 inline constexpr QLatin1String kOperationFailed("Operation Failed.");
 inline constexpr QLatin1String kLocalCopyUnsaved("Unable to Save Local Copy.");
+// An upload that arrived whole but could not be parsed, and one with fewer
+// lines than records.
+inline constexpr QLatin1String kUploadUnreadable("Upload Failed..");
+inline constexpr QLatin1String kUploadTooShort("Upload Failed.. Error Parsing Data.");
 
 } // namespace dalmet::transferline

@@ -17,6 +17,8 @@ public:
     // Test controls.
     void feed(const QByteArray& bytes) { receive(bytes); }
     void failDevice(const QString& msg = QStringLiteral("device removed")) { deviceFailed(msg); }
+    // A write already taken fails on its way out, as the real port reports it.
+    void failLateWrite(const QString& msg = QStringLiteral("write error")) { lateWriteFailed(msg); }
     // The device is pulled out (the open port fails and the device is gone),
     // or comes back.
     void unplug()

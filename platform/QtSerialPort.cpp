@@ -175,6 +175,12 @@ void QtSerialPort::onError(QSerialPort::SerialPortError e)
         QMetaObject::invokeMethod(this, &QtSerialPort::onReadyRead, Qt::QueuedConnection);
         return;
     }
+    if (e == QSerialPort::WriteError) {
+        // The write call returned long ago: say so to whoever sent the bytes.
+        port_.clearError();
+        lateWriteFailed(msg.isEmpty() ? QStringLiteral("write error") : msg);
+        return;
+    }
     if (e == QSerialPort::PermissionError) {
         port_.clearError();
         deviceFailed(msg);

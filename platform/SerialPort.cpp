@@ -96,7 +96,11 @@ bool SerialPort::putString(const QByteArray& bytes)
 {
     if (!open_)
         return false;
-    return writeDevice(bytes);
+    if (!writeDevice(bytes))
+        return false;
+    if (!bytes.isEmpty())
+        Q_EMIT wrote(int(bytes.size()));
+    return true;
 }
 
 quint16 SerialPort::newHandle()

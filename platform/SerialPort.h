@@ -88,6 +88,11 @@ Q_SIGNALS:
     void lineError(const QString& message);
     // The device lost by lineError() is present again.
     void lineBack();
+    // count bytes were handed to the device (they may still be on their way).
+    void wrote(int count);
+    // A write the device took failed later, on its way out (the real port
+    // writes in the background). The port stays open.
+    void writeFailed(const QString& message);
 
 protected:
     // Implementations: the real device or a scripted fake.
@@ -111,6 +116,12 @@ protected:
     void receive(const QByteArray& bytes);
     // Called by implementations when the device fails while open.
     void deviceFailed(const QString& message);
+    // Called by implementations when bytes already taken could not be written.
+    void lateWriteFailed(const QString& message)
+    {
+        if (open_)
+            Q_EMIT writeFailed(message);
+    }
     void timerExpired(quint16 handle);
     // Called by openDevice() implementations to say why an open failed.
     void setOpenFailure(OpenFailure f) { failure_ = f; }

@@ -18,21 +18,33 @@ transfer::DownloadEditorState unitsAndNetworkOf(const ParameterSet& set)
     return e;
 }
 
+transfer::WrapperTokens wrapperTokensOf(const QStringList& definition)
+{
+    // The editor drops control characters from the lines before it reads them.
+    QStringList lines;
+    for (const QString& line : definition)
+        lines << transfer::withoutControlCharacters(line);
+    const customoutput::OutputControls c = customoutput::loadControls(lines);
+    transfer::WrapperTokens t;
+    t.pollToken = c.wrapper[size_t(customoutput::Wrapper::Poll)];
+    t.startToken = c.wrapper[size_t(customoutput::Wrapper::Start)];
+    t.stopToken = c.wrapper[size_t(customoutput::Wrapper::Stop)];
+    t.blockToken = c.wrapper[size_t(customoutput::Wrapper::Block)];
+    return t;
+}
+
+transfer::DownloadEditorState downloadEditorStateOf(const ParameterSet& values, bool twoCustomOutputs)
+{
+    transfer::DownloadEditorState e = unitsAndNetworkOf(values);
+    e.output1 = wrapperTokensOf(values.TempCom1);
+    e.output2 = wrapperTokensOf(values.TempCom2.isEmpty() ? values.TempCom1 : values.TempCom2);
+    e.twoCustomOutputs = twoCustomOutputs;
+    return e;
+}
+
 transfer::DownloadEditorState downloadStateForOpenedFile(const ParameterSet& file, int customOutputs)
 {
-    transfer::DownloadEditorState e = unitsAndNetworkOf(file);
-    // The editor opens a file showing COM1's definition on the Tokens page;
-    // it drops control characters from the lines before it reads them.
-    QStringList com1;
-    for (const QString& line : file.TempCom1)
-        com1 << transfer::withoutControlCharacters(line);
-    const customoutput::OutputControls c = customoutput::loadControls(com1);
-    e.pollToken = c.wrapper[size_t(customoutput::Wrapper::Poll)];
-    e.startToken = c.wrapper[size_t(customoutput::Wrapper::Start)];
-    e.stopToken = c.wrapper[size_t(customoutput::Wrapper::Stop)];
-    e.blockToken = c.wrapper[size_t(customoutput::Wrapper::Block)];
-    e.twoCustomOutputs = customOutputs == 2;
-    return e;
+    return downloadEditorStateOf(file, customOutputs == 2);
 }
 
 } // namespace dalmet

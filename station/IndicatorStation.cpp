@@ -51,6 +51,23 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     if (semaphore_.create())
         ::sem_unlink(('/' + stationSemaphoreName().toLatin1()).constData());
 
+    // Connected before the link, so an upload's bytes are seen while the
+    // upload still runs.
+    connect(port_, &SerialPort::trigger, this, [this](TriggerKind kind, quint16, int) {
+        // The indicator's answers: ACK, NAK, "ready", and an upload's text.
+        // Display frames are not; they go on whatever the transfer does.
+        if (kind == TriggerKind::Data || (kind == TriggerKind::Avail && state_.TransferState == 2))
+            replyDeadline_.answered(clock_.elapsed());
+    });
+    connect(port_, &SerialPort::wrote, this, [this](int count) {
+        LineTiming line;
+        line.baud = port_->baud();
+        line.dataBits = port_->dataBits();
+        line.parity = port_->parity();
+        line.stopBits = port_->stopBits();
+        replyDeadline_.sent(clock_.elapsed(), count, line);
+    });
+
     host_ = std::make_unique<Host>(*this);
     dialog_ = std::make_unique<Dialog>(*this);
 
@@ -64,6 +81,8 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     parts.env = host_.get();
     parts.view = host_.get();
     link_ = std::make_unique<IndicatorLink>(parts);
+    // Connected after the link, so this runs once the link has handled the bytes.
+    connect(port_, &SerialPort::trigger, this, [this](TriggerKind, quint16, int) { tickNowIfDue(); });
 
     transfer::TransferParts t;
     t.state = &state_;
@@ -76,12 +95,6 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     exchange_ = std::make_unique<transfer::TransferExchange>(t);
     link_->setTransferHooks(exchange_.get());
 
-    // Connected after the link, so this runs once the link has handled the bytes.
-    connect(port_, &SerialPort::trigger, this, [this](TriggerKind kind, quint16, int) {
-        if (kind != TriggerKind::Timer)
-            lastByteMs_ = clock_.elapsed();
-        tickNowIfDue();
-    });
     connect(port_, &SerialPort::lineError, this, [this](const QString& message) {
         lineLost_ = QStringLiteral("the device was lost")
             + (message.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message.trimmed()));

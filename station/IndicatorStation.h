@@ -15,6 +15,7 @@
 #include "platform/Waiter.h"
 #include "station/DisplayReading.h"
 #include "station/LineSettings.h"
+#include "station/ReplyDeadline.h"
 #include "transfer/TransferExchange.h"
 
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ class Timer;
 // How a settings transfer ended.
 enum class TransferEnd {
     Done,       // "Upload Complete!" / "Download complete!"
-    Refused,    // the indicator abandoned or aborted it, or the builder refused the file
+    Refused,    // the indicator abandoned or aborted it, its upload could not be read, or the builder refused the file
     LineFailed, // no port, no answer, a time-out, a lost device, a failed upload
     Cancelled,  // called off here (the indicator was taken out of PC mode)
 };
@@ -96,8 +97,10 @@ public:
     const QStringList& uploadList() const;
     // Sends a parameter file with the editor settings a download takes.
     TransferResult download(const QString& parameterFile, const transfer::DownloadEditorState& editor);
-    // How long a transfer waits for the indicator's next byte once PC mode
-    // is acknowledged (the windowed program waits for the user's Cancel).
+    // How long a transfer waits for the indicator's answer once PC mode is
+    // acknowledged, counted from when the PC's last byte has left the line
+    // (the windowed program waits for the user's Cancel). Only ACK, NAK,
+    // "ready" and the upload's own bytes are answers.
     int replyTimeoutMs = 5000;
 
     IndicatorLink& link() { return *link_; }
@@ -123,7 +126,7 @@ private:
     void beginTransferSession(const transfer::UploadFallbacks& fallbacks);
     // Leaves PC mode unless the transfer's end already did, then as the
     // editor closing.
-    void endTransferSession(const TransferResult& r);
+    void endTransferSession();
     // Waits for PC mode as the editor's buttons do. False when the transfer
     // ended there (result filled in).
     bool enterPcMode(const QString& what, TransferResult* result);
@@ -168,7 +171,7 @@ private:
     DisplayReading lastReading_;
     QElapsedTimer clock_;
     QString lineLost_;
-    qint64 lastByteMs_ = 0; // monotonic time of the last byte from the line
+    ReplyDeadline replyDeadline_;
     bool pcModeSent_ = false;
 };
 

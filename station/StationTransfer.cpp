@@ -16,7 +16,6 @@ using namespace transferline;
 
 namespace {
 constexpr int kPollIntervalMs = 100;
-constexpr char kNak = 0x15;
 } // namespace
 
 const QStringList& IndicatorStation::uploadList() const { return exchange_->uploadList(); }
@@ -37,12 +36,11 @@ void IndicatorStation::beginTransferSession(const transfer::UploadFallbacks& fal
     pcModeSent_ = false;
 }
 
-void IndicatorStation::endTransferSession(const TransferResult& r)
+void IndicatorStation::endTransferSession()
 {
-    // Done and the indicator's own NAK leave PC mode by themselves; the
-    // upload's ACK or NAK has gone out for a failed upload as well.
-    if (r.end != TransferEnd::Done && r.closingLine != kAbandoned)
-        leavePcMode();
+    // An indicator that left PC mode (its own NAK, the end of a download,
+    // the upload's ACK or NAK) gets no NAK from here.
+    leavePcMode();
     // As when the editor closes.
     host_->editorOpen = false;
     parameterTimer_->stop();
@@ -94,6 +92,11 @@ TransferResult IndicatorStation::resultFromClosingLine() const
         return {TransferEnd::Done, c, QString()};
     if (c == kAbandoned)
         return {TransferEnd::Refused, c, QString()};
+    if (c == kUploadUnreadable || c == kUploadTooShort)
+        // The line worked: what the indicator sent is not a set we can read.
+        return {TransferEnd::Refused, c,
+                QStringLiteral("the indicator's settings could not be read; its text is kept in %1")
+                    .arg(transfer::TransferExchange::kUploadBad)};
     if (c == kCancelled)
         return {TransferEnd::Cancelled, c, QString()};
     if (c == kDownloadFailed && dialog_->lines.contains(kAborted))
@@ -119,14 +122,9 @@ TransferResult IndicatorStation::resultFromClosingLine() const
 
 TransferResult IndicatorStation::runToClosingLine()
 {
-    lastByteMs_ = clock_.elapsed();
-    bool quiet = false;
-    runUntil(
-        [&] {
-            quiet = clock_.elapsed() - lastByteMs_ >= replyTimeoutMs;
-            return !dialog_->running || quiet;
-        },
-        -1);
+    replyDeadline_.setLimit(replyTimeoutMs);
+    replyDeadline_.start(clock_.elapsed());
+    runUntil([&] { return !dialog_->running || replyDeadline_.expired(clock_.elapsed()); }, -1);
     if (!dialog_->running)
         return resultFromClosingLine();
     if (isCancelled())
@@ -152,11 +150,10 @@ void IndicatorStation::leavePcMode()
         return;
     pcModeSent_ = false;
     // Whatever still comes of the transfer is not wanted: an upload that
-    // arrives now is neither parsed nor acknowledged.
-    state_.TransferState = 0;
-    state_.TransferRequest = 0;
-    port_->putChar(kNak);
-    drainOutput();
+    // arrives now is neither parsed nor acknowledged. A "pcmode" without an
+    // answer gets NAK too: its ACK may have been lost on the line.
+    if (exchange_->leavePcMode(true))
+        drainOutput();
 }
 
 void IndicatorStation::tickNowIfDue()
@@ -184,7 +181,7 @@ TransferResult IndicatorStation::upload(const transfer::UploadFallbacks& fallbac
         tickNowIfDue();
         r = runToClosingLine();
     }
-    endTransferSession(r);
+    endTransferSession();
     return r;
 }
 
@@ -200,7 +197,7 @@ TransferResult IndicatorStation::download(const QString& parameterFile, const tr
             r = resultFromClosingLine();
         }
     }
-    endTransferSession(r);
+    endTransferSession();
     return r;
 }
 

@@ -224,16 +224,18 @@ public:
     QByteArray definition(Record r, const QStringList& lines)
     {
         const bool second = r == Record::CF2;
+        // Each record follows its own output's lists.
+        const WrapperTokens& tokens = second ? editor_.output2 : editor_.output1;
         return fixed(r, [&](const QString& k) { return customoutput::value(lines, k); }, {},
                      [&](int field, QString* fallback) {
                          // field: 13 poll, 16 start, 18 stop, 20 block character.
                          int index = -1, userDefined = 0;
                          const char* first = "";
                          switch (field) {
-                         case 13: index = editor_.pollToken, userDefined = 5, first = "0D"; break;
-                         case 16: index = editor_.startToken, userDefined = 6, first = "02"; break;
-                         case 18: index = editor_.stopToken, userDefined = 5, first = "0D"; break;
-                         case 20: index = editor_.blockToken, userDefined = 5, first = "20"; break;
+                         case 13: index = tokens.pollToken, userDefined = 5, first = "0D"; break;
+                         case 16: index = tokens.startToken, userDefined = 6, first = "02"; break;
+                         case 18: index = tokens.stopToken, userDefined = 5, first = "0D"; break;
+                         case 20: index = tokens.blockToken, userDefined = 5, first = "20"; break;
                          default: return false;
                          }
                          if (index == userDefined)

@@ -11,13 +11,23 @@
 
 namespace dalmet::transfer {
 
+// The four wrapper lists of one custom output (item indexes, -1 when nothing
+// is selected): they decide whether that output's character fields carry the
+// stored character or their fixed default.
+struct WrapperTokens {
+    int pollToken = -1;
+    int startToken = -1;
+    int stopToken = -1;
+    int blockToken = -1;
+    bool operator==(const WrapperTokens&) const = default;
+};
+
 // What the download takes from the editor instead of the file. The window
 // fills it when the build runs (TParameterForm::downloadEditorState):
 //   - the six unit check boxes and the network type option;
-//   - the four wrapper lists of the custom output Tokens page as they stand
-//     (item indexes, -1 when nothing is selected): they decide, for both
-//     custom output records, whether a character field carries the stored
-//     character or its fixed default;
+//   - the wrapper lists of each custom output as the editor holds them, the
+//     Tokens page's unsaved edits included: [CFM] follows COM1's, [CF2]
+//     COM2's, whichever port the page shows;
 //   - whether the page offers two custom outputs (the COM1/COM2 selector is
 //     shown): only then are [CS2] and [CF2] built.
 struct DownloadEditorState {
@@ -28,10 +38,8 @@ struct DownloadEditorState {
     bool lbOzUnits = false;
     bool customUnits = false;
     bool fieldBusNetwork = true; // "Field Bus" selected, else "Ethernet"
-    int pollToken = -1;
-    int startToken = -1;
-    int stopToken = -1;
-    int blockToken = -1;
+    WrapperTokens output1; // COM1's lists, for [CFM]
+    WrapperTokens output2; // COM2's lists, for [CF2]
     bool twoCustomOutputs = false;
 };
 

@@ -39,6 +39,39 @@ void TransferExchange::status(const QString& text, bool closing)
 
 void TransferExchange::showTransferStatus(const QString& line, bool closing) { status(line, closing); }
 
+void TransferExchange::pcModeChanged(bool entered)
+{
+    inPcMode_ = entered;
+    // Called off before the indicator answered: it is let go at once.
+    if (entered && cancelled_)
+        leavePcMode(false);
+}
+
+bool TransferExchange::leavePcMode(bool evenUnanswered)
+{
+    LinkState& s = *p_.state;
+    const bool unanswered = s.TransferState == kPcModeSent && !inPcMode_;
+    const bool nak = inPcMode_ || (evenUnanswered && unanswered);
+    inPcMode_ = false;
+    s.TransferRequest = 0;
+    s.TransferState = kIdle;
+    if (nak && p_.comPort->isOpen())
+        p_.comPort->putChar(kNak);
+    return nak;
+}
+
+void TransferExchange::cancel()
+{
+    LinkState& s = *p_.state;
+    cancelled_ = true;
+    s.TransferRequest = 0;
+    // "pcmode" not answered yet: the state stays, so that a late ACK is
+    // seen and answered with NAK.
+    if (s.TransferState == kPcModeSent && !inPcMode_)
+        return;
+    leavePcMode(false);
+}
+
 void TransferExchange::releaseSemaphore()
 {
     if (p_.semaphore && p_.semaphore->isValid())
@@ -74,6 +107,9 @@ int TransferExchange::waitForPcMode(const QString& passText)
     bool acknowledged = false;
     QString spinner;
     waitRanOut_ = false;
+    // A new transfer: a Cancel of an earlier one no longer counts.
+    cancelled_ = false;
+    inPcMode_ = false;
     while (remaining > 0 && goOn) {
         if (!p_.dialog->transferRunning())
             break;
@@ -183,7 +219,9 @@ void TransferExchange::receiveUpload(int count)
     uploadBuffer_ += p_.comPort->getBlock(count);
     if (uploadBuffer_.size() > uploadLimit)
         uploadBuffer_ = uploadBuffer_.right(uploadLimit);
-    const qsizetype eot = uploadBuffer_.indexOf(kEot);
+    // The whole text gathered so far counts, up to its last EOT: a display
+    // frame's EOT before the STX must not cut the upload short.
+    const qsizetype eot = uploadBuffer_.lastIndexOf(kEot);
     if (eot < 0)
         return; // wait for more
     const QByteArray collected = uploadBuffer_.left(eot);
@@ -196,7 +234,10 @@ void TransferExchange::receiveUpload(int count)
         finishUpload(false);
         return;
     }
-    const QByteArray text = collected.mid(stx + 1);
+    // Up to the EOT that ends it: a display frame may follow in the same read.
+    QByteArray text = collected.mid(stx + 1);
+    if (const qsizetype end = text.indexOf(kEot); end >= 0)
+        text.truncate(end);
 
     // Written whole or not at all: a half-written Upload.Txt would mislead.
     const QString uploadPath = programFile(kUploadFile);
@@ -217,11 +258,13 @@ void TransferExchange::receiveUpload(int count)
     uploadList_ = parse.lines;
     switch (parse.outcome) {
     case UploadOutcome::Success: status(kUploadComplete, true); break;
-    case UploadOutcome::Failed: status(QStringLiteral("Upload Failed.."), true); break;
-    case UploadOutcome::Error: status(QStringLiteral("Upload Failed.. Error Parsing Data."), true); break;
+    case UploadOutcome::Failed: status(transferline::kUploadUnreadable, true); break;
+    case UploadOutcome::Error: status(transferline::kUploadTooShort, true); break;
     }
     const bool parsed = parse.outcome == UploadOutcome::Success;
-    if (!parsed)
+    if (parsed)
+        QFile::remove(programFile(kUploadBad)); // it would describe an older upload
+    else
         keepBadUpload(text);
     finishUpload(parsed);
 }
@@ -236,16 +279,21 @@ void TransferExchange::finishUpload(bool parsed)
 {
     p_.comPort->putChar(parsed ? kAck : kNak);
     p_.state->TransferState = kIdle;
+    inPcMode_ = false; // either answer ends the indicator's PC mode
 }
 
 void TransferExchange::requestUpload()
 {
+    if (cancelled_)
+        return;
     p_.state->TransferRequest = 'u';
     releaseSemaphore();
 }
 
 bool TransferExchange::requestDownload(const QString& parameterFile, const DownloadEditorState& editor)
 {
+    if (cancelled_)
+        return false;
     const bool built = buildDownload(parameterFile, editor, QDateTime::currentDateTime(), programFile(kDownloadFile),
                                      [this](const QString& text, bool closing) { status(text, closing); });
     if (built)

@@ -68,6 +68,19 @@ public:
     void receiveUpload(int count) override;
     // A reply line from the receive dispatcher.
     void showTransferStatus(const QString& line, bool closing) override;
+    void pcModeChanged(bool entered) override;
+
+    // The dialog's Cancel: the transfer is called off here. An indicator in
+    // PC mode is taken out of it with NAK (also when its ACK comes only
+    // after the Cancel); nothing else goes to it, a request not yet sent is
+    // dropped, and a late "ready" or upload finds the exchange idle.
+    void cancel();
+    // Takes the indicator out of PC mode with NAK when it is in it, or, with
+    // evenUnanswered, when "pcmode" went out without an answer yet. The
+    // exchange is idle afterwards. True when NAK was sent.
+    bool leavePcMode(bool evenUnanswered);
+    // The indicator acknowledged PC mode and has not left it since.
+    bool indicatorInPcMode() const { return inPcMode_; }
 
     // Repeats "pcmode" every 500 passes until the acknowledgement, a Cancel,
     // a failed request or 10,000 passes. Returns the passes left (0 when
@@ -101,6 +114,8 @@ private:
     QByteArray uploadBuffer_;
     QStringList uploadList_;
     bool waitRanOut_ = false;
+    bool inPcMode_ = false;
+    bool cancelled_ = false;
 };
 
 } // namespace dalmet::transfer

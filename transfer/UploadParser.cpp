@@ -136,7 +136,10 @@ bool parseTicket(const QString& text, Output& out)
     const QStringList& names = ticketFieldNames();
     FieldReader reader(text);
     int bits = 0;
-    for (int entry = 1; entry <= kMaxTicketEntries; ++entry) {
+    // The record alone is a ticket that prints no field: the download sends
+    // it so, and every field is written as not printed below.
+    const bool nothingPrinted = reader.rest().isEmpty();
+    for (int entry = 1; entry <= kMaxTicketEntries && !nothingPrinted; ++entry) {
         QString letter, row, col;
         if (!reader.next(&letter))
             return false;
@@ -156,7 +159,7 @@ bool parseTicket(const QString& text, Output& out)
             break;
     }
     // Fields the indicator does not print are written as not printed at 0, 0.
-    if (bits != 0) {
+    if (bits != 0 || nothingPrinted) {
         try {
             for (int field = 0; field < kTicketFieldCount; ++field) {
                 const int bit = 1 << field;

@@ -1,6 +1,7 @@
 // The function keys that open the other windows: F1 (about box) and F4
 // (parameter editor).
 #include "link/DebugMonitor.h"
+#include "link/IndicatorLink.h"
 #include "ui/Forms.h"
 #include "ui/HelpAbout.h"
 #include "ui/Main.h"
@@ -19,6 +20,8 @@ void TMainForm::F4OptionsButtonClick()
     // The editor's transfers would run on the line the update holds.
     if (!ParameterForm || frontPanelLocked())
         return;
+    // As F3 does: an open tare entry would drop every byte meant for the editor.
+    link->cancelTareEntry();
     PollTimer->setInterval(0);
     state.TransferState = 0;
     ParameterTimer->start();

@@ -168,15 +168,13 @@ UploadFallbacks TParameterForm::uploadFallbacks() const
 
 DownloadEditorState TParameterForm::downloadEditorState() const
 {
-    DownloadEditorState e = unitsAndNetworkOf(currentValues());
-    // The wrapper lists of the custom output Tokens page as they stand, and
-    // whether its COM1/COM2 selector is offered.
-    e.pollToken = CustomOutput->Poll_Token->currentIndex();
-    e.startToken = CustomOutput->Start_Token->currentIndex();
-    e.stopToken = CustomOutput->Stop_Token->currentIndex();
-    e.blockToken = CustomOutput->Block_Token->currentIndex();
-    e.twoCustomOutputs = !CustomOutput->ComBox->isHidden();
-    return e;
+    // Each output's wrapper lists as a save would store them (the Tokens
+    // page's edits go to the output it shows), and whether the COM1/COM2
+    // selector is offered.
+    ParameterSet values = currentValues();
+    values.TempCom1 = CustomOutput->definitionWithEdits(0);
+    values.TempCom2 = CustomOutput->definitionWithEdits(1);
+    return downloadEditorStateOf(values, !CustomOutput->ComBox->isHidden());
 }
 
 TransferExchange* TParameterForm::exchange() const { return MainForm ? MainForm->transfer : nullptr; }
@@ -264,9 +262,11 @@ void TParameterForm::FileDownloadClick()
 void TParameterForm::TransferButtonClick()
 {
     if (TransferButton->text() == kCancel) {
-        // Nothing goes to the indicator: a wait ends at its next pass, and a
-        // transfer already begun goes on, its lines still arriving here.
+        // A wait ends at its next pass; an indicator in PC mode gets NAK and
+        // nothing more, and whatever it still sends is not taken.
         showTransferStatus(false, true, transferline::kCancelled, false);
+        if (TransferExchange* t = exchange())
+            t->cancel();
         return;
     }
     TransferPanel->hide();
@@ -280,6 +280,16 @@ void TParameterForm::storeUpload()
     TransferExchange* t = exchange();
     if (!t)
         return;
+    // The stored set replaces the editor's values: unsaved edits are offered
+    // a save first, and kept on screen when that save does not happen.
+    if (session_->isModified()
+        && prompter().message(QStringLiteral("Save Changes?"), QStringLiteral("Changes Found"), PromptIcon::Question,
+                              PromptButtons::YesNo)
+               == PromptAnswer::Yes) {
+        session_->FileSave(SaveSender::Other);
+        if (session_->isModified())
+            return;
+    }
     const bool current = session_->hasCurrentFile();
     const QString folder = current ? QFileInfo(FileName).absolutePath() : dalmet::ParameterEditorSession::savedFolder();
     const QString path = prompter().saveFile(dalmet::ParameterEditorSession::kDialogTitle,

@@ -1,6 +1,7 @@
 // What a download takes from the editor, for a file the editor has just
 // opened: the file's unit boxes and network type, the wrapper lists of
-// COM1's definition, and the second output by the Custom Outputs level.
+// each output's own definition, and the second output by the Custom Outputs
+// level.
 #include "station/DownloadEditorDefaults.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,8 @@ TEST(StationDownloadState, ComesFromTheFileAndTheCustomOutputsLevel)
     EXPECT_FALSE(e.lbOzUnits);
     EXPECT_TRUE(e.customUnits);
     EXPECT_FALSE(e.fieldBusNetwork);
-    EXPECT_EQ(e.pollToken, 5);
-    EXPECT_EQ(e.startToken, 6);
-    EXPECT_EQ(e.stopToken, 2);
-    EXPECT_EQ(e.blockToken, -1);
+    EXPECT_EQ(e.output1, (transfer::WrapperTokens{5, 6, 2, -1}));
+    EXPECT_EQ(e.output2, (transfer::WrapperTokens{1, 1, 1, 1})) << "[CF2] follows COM2's own lists";
     EXPECT_TRUE(e.twoCustomOutputs);
 
     file.NEEthernet = false;
@@ -43,7 +42,11 @@ TEST(StationDownloadState, ComesFromTheFileAndTheCustomOutputsLevel)
     const transfer::DownloadEditorState one = downloadStateForOpenedFile(file, 1);
     EXPECT_TRUE(one.fieldBusNetwork);
     EXPECT_FALSE(one.twoCustomOutputs);
-    EXPECT_EQ(one.pollToken, 5) << "a stray control character is dropped as the editor drops it";
+    EXPECT_EQ(one.output1.pollToken, 5) << "a stray control character is dropped as the editor drops it";
+
+    // A file without COM2 lines: the editor shows COM1's definition for COM2.
+    file.TempCom2.clear();
+    EXPECT_EQ(downloadStateForOpenedFile(file, 2).output2.pollToken, 5);
 }
 
 } // namespace

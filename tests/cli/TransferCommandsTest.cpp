@@ -184,6 +184,25 @@ TEST_F(TransferCommands, AnUploadWithoutItsStxFails)
     EXPECT_FALSE(QFile::exists(a));
 }
 
+TEST_F(TransferCommands, AnUploadThatCannotBeReadIsRefusedNotALineFailure)
+{
+    // Eight records where Port.Ini's indicator version expects ten: the line
+    // worked, the data is what fails.
+    startSimulator({"--records", "8"});
+    const QString a = path("a.dat");
+    const CliRun r = cli({QStringLiteral("upload"), a});
+    EXPECT_EQ(r.exitCode, 1) << shown(r);
+    EXPECT_EQ(linesOf(r.out).last(), "Upload Failed.. Error Parsing Data.");
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("dalmet-cli: %1: upload: Upload Failed.. Error Parsing Data. (")
+                                     .arg(sim.device())))
+        << shown(r);
+    EXPECT_TRUE(r.err.contains("Upload.Bad")) << shown(r);
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Upload.Bad"))));
+    EXPECT_TRUE(sim.waitForLog("pc mode: the PC refused the upload (NAK)")) << sim.log().toStdString();
+    EXPECT_EQ(sim.log().count("the PC refused the upload (NAK)"), 1) << "one NAK, not a second one to leave PC mode";
+}
+
 TEST_F(TransferCommands, SilenceAfterTheRequestTimesOutAndLeavesPcMode)
 {
     startSimulator({"--upload-silent"});

@@ -68,10 +68,8 @@ DownloadEditorState editorState()
     e.lbUnits = true;
     e.kgUnits = true;
     e.fieldBusNetwork = true;
-    e.pollToken = 4;
-    e.startToken = 2;
-    e.stopToken = 3;
-    e.blockToken = 0;
+    e.output1 = {4, 2, 3, 0};
+    e.output2 = e.output1;
     return e;
 }
 
@@ -252,6 +250,11 @@ TEST(DownloadBuilder, TicketOrderedByRowColumnThenField)
          {{"Time Visible", "Time Visible=0"}, {"Date Visible", "Date Visible=0"}, {"Gross Visible", "Gross Visible=0"},
           {"Tare Visible", "Tare Visible=0"}, {"Net Visible", "Net Visible=0"}},
          "[TKT],\r\n"},
+        {"SameRowByColumnNotFieldNumber",
+         {{"Time Row", "Time Row=10"}, {"Time Col", "Time Col=20"}, {"Date Row", "Date Row=10"},
+          {"Date Col", "Date Col=6"}, {"Gross Visible", "Gross Visible=0"}, {"Tare Visible", "Tare Visible=0"},
+          {"Net Visible", "Net Visible=0"}},
+         "[TKT],d,10,6,t,10,20,\r\n"},
         {"PlainNumbersWithoutLeadingZeros",
          {{"Time Row", "Time Row=007"}, {"Date Visible", "Date Visible=0"}, {"Gross Visible", "Gross Visible=0"},
           {"Tare Visible", "Tare Visible=0"}, {"Net Visible", "Net Visible=0"}},
@@ -294,10 +297,8 @@ TEST(DownloadBuilder, CharacterTokensByWrapperIndex)
     for (const Case& c : cases) {
         DownloadEditorState e = editorState();
         e.twoCustomOutputs = true;
-        e.pollToken = c.poll;
-        e.startToken = c.start;
-        e.stopToken = c.stop;
-        e.blockToken = c.block;
+        e.output1 = {c.poll, c.start, c.stop, c.block};
+        e.output2 = e.output1;
         const DownloadBuild b = build(file, e);
         ASSERT_TRUE(b.ok) << c.name;
         for (const auto& [tag, expected] : {std::pair{"[CFM],", c.cfm}, std::pair{"[CF2],", c.cf2}}) {
@@ -307,6 +308,52 @@ TEST(DownloadBuilder, CharacterTokensByWrapperIndex)
                 << c.name << " " << tag;
         }
     }
+}
+
+TEST(DownloadBuilder, EachDefinitionFollowsItsOwnWrapperLists)
+{
+    // COM1 sends a user-defined ESC as its stop character; COM2 stops with
+    // "CR" (index 3) and keeps a user-defined ESC stored.
+    QByteArray file = fileWith("Stop Char Token", "Stop Char Token=27");
+    file += "[Custom Output 2]\r\nStop Char Token=27\r\n";
+    struct Case {
+        const char* name;
+        int stop1, stop2;
+        const char* cfmStop; // field 18 of each record
+        const char* cf2Stop;
+    } cases[] = {
+        {"Com1UserDefinedCom2Cr", 5, 3, "1B", ""},
+        {"Com1CrCom2UserDefined", 3, 5, "0D", "1B"},
+        {"BothUserDefined", 5, 5, "1B", "1B"},
+    };
+    for (const Case& c : cases) {
+        DownloadEditorState e = editorState();
+        e.twoCustomOutputs = true;
+        e.output1.stopToken = c.stop1;
+        e.output2.stopToken = c.stop2;
+        const DownloadBuild b = build(file, e);
+        ASSERT_TRUE(b.ok) << c.name;
+        EXPECT_EQ(fieldsOf(b.text, "[CFM],").value(17).toStdString(), c.cfmStop) << c.name;
+        EXPECT_EQ(fieldsOf(b.text, "[CF2],").value(17).toStdString(), c.cf2Stop) << c.name;
+    }
+}
+
+TEST(DownloadBuilder, KeysWrittenWithBlanksAroundTheEqualsSign)
+{
+    QByteArray file = fileWith("Sleep Mode", "Sleep Mode = 1");
+    file = fileWith("Com1 Mode", "Com1 Mode =4", file);
+    file = fileWith("Poll Token", "Poll Token = 5", file);
+    file = fileWith("Poll Char Token", "Poll Char Token= 65", file);
+    DownloadEditorState e = editorState();
+    e.output1.pollToken = 5;
+    const DownloadBuild b = build(file, e);
+    ASSERT_TRUE(b.ok);
+    const QStringList cfg = fieldsOf(b.text, "[CFG],");
+    EXPECT_EQ(cfg.value(12).toStdString(), "2") << "Sleep Mode: index 1 plus 1";
+    EXPECT_EQ(cfg.value(17).toStdString(), "05") << "Com1 Mode: index 4 plus 1, two digits";
+    const QStringList cfm = fieldsOf(b.text, "[CFM],");
+    EXPECT_EQ(cfm.value(11).toStdString(), "5") << "Poll Token";
+    EXPECT_EQ(cfm.value(12).toStdString(), "41") << "Poll Char Token 65";
 }
 
 TEST(DownloadBuilder, ClockRecordFromTheGivenLocalTime)
@@ -374,7 +421,7 @@ TEST(DownloadBuilder, FieldsThatDoNotFitRefuseTheDownload)
 TEST(DownloadBuilder, UserDefinedCodeOutsideAByteIsRefused)
 {
     DownloadEditorState e = editorState();
-    e.pollToken = 5;
+    e.output1.pollToken = 5;
     const DownloadBuild b = build(fileWith("Poll Char Token", "Poll Char Token=300"), e);
     EXPECT_FALSE(b.ok);
     EXPECT_EQ(b.failureLines.value(1).toStdString(), "Unable to Write Custom Output Definition.");

@@ -219,6 +219,71 @@ TEST_F(TransferDialogTest, CancelDuringTheWait)
     EXPECT_EQ(lines().last(), "KX480 Acknowledgment Received!");
 }
 
+TEST_F(TransferDialogTest, CancelAfterTheDownloadRequestSendsNakAndNoText)
+{
+    const QString current = savedFile("set.dat");
+    writeFile(current, "[Configuration]\r\nTime=1\r\n");
+    openFile(current);
+    acknowledgeSoon();
+    editor->FileDownloadClick();
+    tick();
+    ASSERT_EQ(com->takeWritten(), "pcmoded");
+    QTest::mouseClick(editor->TransferButton, Qt::LeftButton);
+    EXPECT_EQ(lines().last(), "Action Cancelled");
+    EXPECT_EQ(com->takeWritten(), QByteArray(1, NAK)) << "the indicator is taken out of PC mode";
+    com->feed("ready");
+    tick();
+    tick();
+    EXPECT_EQ(com->takeWritten(), "") << "no STX after \"Action Cancelled\"";
+}
+
+TEST_F(TransferDialogTest, CancelDuringAnUploadStoresNothing)
+{
+    acknowledgeSoon();
+    editor->FileUploadClick();
+    tick();
+    ASSERT_EQ(com->takeWritten(), "pcmodeu");
+    QTest::mouseClick(editor->TransferButton, Qt::LeftButton);
+    EXPECT_EQ(com->takeWritten(), QByteArray(1, NAK));
+    com->feed(STX + kTenRecords + EOT);
+    EXPECT_EQ(com->takeWritten(), "") << "the late upload is not answered";
+    EXPECT_NE(lines().last(), "Upload Complete!");
+    QTest::mouseClick(editor->TransferButton, Qt::LeftButton); // OK
+    EXPECT_TRUE(prompts.asked.empty()) << "nothing is offered for storing";
+}
+
+TEST_F(TransferDialogTest, StoringAnUploadOverUnsavedEditsOffersASaveFirst)
+{
+    const QString current = savedFile("current.dat");
+    writeFile(current, "[Configuration]\r\nTime=1\r\n");
+    openFile(current);
+    editor->BackLight->setCurrentIndex(4);
+    ASSERT_TRUE(editor->session().isModified());
+    uploadAll();
+    const QString target = savedFile("uploaded.dat");
+    prompts.answers = {PromptAnswer::Yes};
+    prompts.files.push_back(target);
+    editor->TransferButton->click();
+    ASSERT_GE(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[0].text, "Save Changes?");
+    EXPECT_EQ(prompts.asked[0].caption, "Changes Found");
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Question);
+    EXPECT_TRUE(readFile(current).contains("Backlight=4\r\n")) << "the edits were saved first";
+    EXPECT_EQ(editor->FileName, target);
+
+    // Answered No: the edits go, the upload is stored.
+    editor->BackLight->setCurrentIndex(1);
+    com->takeWritten();
+    uploadAll();
+    prompts.clear();
+    prompts.answers = {PromptAnswer::No};
+    prompts.files.push_back(target);
+    editor->TransferButton->click();
+    EXPECT_EQ(prompts.asked[0].text, "Save Changes?");
+    EXPECT_FALSE(readFile(target).contains("Backlight=1\r\n"));
+    EXPECT_EQ(editor->BackLight->currentIndex(), 2) << "the stored set is in the editor";
+}
+
 TEST_F(TransferDialogTest, EscapePressesTheDialogButton)
 {
     editor->showTransferStatus(true, false, QStringLiteral("waiting"), false);
@@ -348,6 +413,58 @@ TEST_F(TransferDialogTest, DownloadTakesTheWrapperListsAndUnitsFromTheEditor)
     const QByteArray local = readFile(programFile("Download.Txt"));
     EXPECT_TRUE(local.startsWith("[CFG],0,1,0,0,0,1,0,0,")) << local.constData();
     EXPECT_TRUE(local.contains("\r\n[CFM],0,0,0,,0,0,0,,0,0,0,5,41,")) << local.constData();
+}
+
+TEST_F(TransferDialogTest, EachCustomOutputRecordFollowsItsOwnPortsWrapperLists)
+{
+    // COM1 stops with a user-defined ESC; COM2 with "CR" (index 3), an ESC
+    // stored beside it.
+    const QString current = savedFile("two.dat");
+    writeFile(current, "[Custom Output]\r\nStop Token=5\r\nStop Char Token=27\r\n"
+                       "[Custom Output 2]\r\nStop Token=3\r\nStop Char Token=27\r\n");
+    ComForm->CustomOutputs = 2;
+    editor->hide();
+    editor->ReloadRequest = true;
+    editor->show();
+    openFile(current);
+    auto* page = editor->findChild<QComboBox*>(QStringLiteral("ComBox"));
+    auto* stop = editor->findChild<QComboBox*>(QStringLiteral("Stop_Token"));
+    ASSERT_TRUE(page && stop);
+    ASSERT_FALSE(page->isHidden());
+    const auto download = [&] {
+        QFile::remove(programFile("Download.Txt"));
+        // Unsaved edits stay unsaved: the file on disk is the one opened.
+        if (editor->session().isModified())
+            prompts.answers = {PromptAnswer::No, PromptAnswer::Yes};
+        acknowledgeSoon();
+        editor->FileDownloadClick();
+        editor->TransferButton->click(); // Cancel: the text is built already
+        editor->TransferButton->click(); // OK
+        return readFile(programFile("Download.Txt"));
+    };
+    const auto stopField = [](const QByteArray& text, const char* tag) {
+        const qsizetype at = text.indexOf(tag);
+        return text.mid(at, text.indexOf("\r\n", at) - at).split(',').value(18);
+    };
+
+    // The page shows COM1.
+    QByteArray local = download();
+    EXPECT_EQ(stopField(local, "[CFM],"), "1B") << local.constData();
+    EXPECT_EQ(stopField(local, "[CF2],"), "") << local.constData();
+
+    // The page shows COM2, where the stop list is changed to "User Defined"
+    // without a save: COM2's record carries its ESC, COM1's keeps its own.
+    page->setCurrentIndex(1);
+    Q_EMIT page->activated(1);
+    ASSERT_EQ(stop->currentIndex(), 3);
+    stop->setCurrentIndex(5);
+    local = download();
+    EXPECT_EQ(stopField(local, "[CFM],"), "1B") << local.constData();
+    EXPECT_EQ(stopField(local, "[CF2],"), "1B") << local.constData();
+    stop->setCurrentIndex(3);
+    local = download();
+    EXPECT_EQ(stopField(local, "[CFM],"), "1B") << local.constData();
+    EXPECT_EQ(stopField(local, "[CF2],"), "") << local.constData();
 }
 
 } // namespace

@@ -441,4 +441,234 @@ TEST_F(TransferExchangeTest, RequestDownloadBuildsTheLocalCopyFirst)
     EXPECT_TRUE(readFile(programFile("Download.Txt")).startsWith("[CFG],0,1,0,0,0,0,0,0,\"\",0,,0,2,"));
 }
 
+// ---- the whole text gathered, and what a good upload leaves ----
+
+TEST_F(TransferExchangeTest, DisplayFramesAroundTheUploadInOneRead)
+{
+    const QByteArray frame = QByteArray("  12.34 LB GR    ") + EOT;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"FrameBefore", frame + STX + kTenRecords + EOT},
+        {"FrameAfter", STX + kTenRecords + EOT + frame},
+        {"TwoStx", STX + QByteArray("[CFG],0,") + STX + kTenRecords + EOT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.history.clear();
+        QFile::remove(programFile("Upload.Txt"));
+        beginUpload();
+        port.feed(c.bytes);
+        EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Complete!");
+        EXPECT_EQ(readFile(programFile("Upload.Txt")), kTenRecords);
+        EXPECT_EQ(port.takeWritten(), QByteArray(1, ACK));
+        port.close();
+    }
+}
+
+TEST_F(TransferExchangeTest, ReadyInsideTheUploadTextLeavesUploadCompleteLast)
+{
+    QByteArray records = kTenRecords;
+    records.replace("\"Barrels\"", "\"Already\"");
+    for (int chunk : {int(records.size()) + 2, 5}) {
+        SCOPED_TRACE(chunk);
+        dialog.lines.clear();
+        beginUpload();
+        const QByteArray all = STX + records + EOT;
+        for (qsizetype i = 0; i < all.size(); i += chunk)
+            port.feed(all.mid(i, chunk));
+        EXPECT_EQ(dialog.lines.last(), "Upload Complete!");
+        EXPECT_EQ(port.takeWritten(), QByteArray(1, ACK)) << "nothing but the upload's answer";
+        EXPECT_TRUE(exchange->uploadList().contains("Custom Name=Already"));
+        link->ParameterTimerTimer();
+        EXPECT_EQ(port.takeWritten(), "");
+        port.close();
+    }
+}
+
+TEST_F(TransferExchangeTest, GoodUploadRemovesTheBadOne)
+{
+    writeFile(programFile("Upload.Bad"), "an older failed upload");
+    beginUpload();
+    port.feed(STX + kTenRecords + EOT);
+    ASSERT_EQ(closingLines().join("|").toStdString(), "closing:Upload Complete!");
+    EXPECT_FALSE(QFile::exists(programFile("Upload.Bad")));
+}
+
+TEST_F(TransferExchangeTest, TicketPrintingNothingSurvivesDownloadThenUpload)
+{
+    connect();
+    const QString file = programFile("set.dat");
+    writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n[Ticket Format]\r\nCount Visible=0\r\nAccum Visible=0\r\n");
+    ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
+    state.TransferEvent = 2;
+    link->ParameterTimerTimer();
+    ASSERT_EQ(port.takeWritten(), "d");
+    port.feed("ready");
+    link->ParameterTimerTimer();
+    QByteArray sent = port.takeWritten();
+    ASSERT_TRUE(sent.startsWith(STX) && sent.endsWith(EOT));
+    ASSERT_TRUE(sent.contains("\r\n[TKT],\r\n")) << sent.constData();
+    port.feed(QByteArray(1, ACK));
+
+    // The indicator sends back what it took (its clock record stands for
+    // no second custom output).
+    state.TransferEvent = 2;
+    state.TransferRequest = 'u';
+    link->ParameterTimerTimer();
+    ASSERT_EQ(port.takeWritten(), "u");
+    port.feed(sent);
+    EXPECT_EQ(closingLines().last().toStdString(), "closing:Upload Complete!");
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, ACK));
+    const QStringList& lines = exchange->uploadList();
+    for (const char* name : {"Time", "Date", "Gross", "Tare", "Net", "Count", "Accum", "Peak", "GR Acc", "NT Acc", "ID"}) {
+        EXPECT_TRUE(lines.contains(QStringLiteral("%1 Visible=0").arg(name))) << name;
+        EXPECT_TRUE(lines.contains(QStringLiteral("%1 Row=0").arg(name))) << name;
+    }
+}
+
+// ---- Cancel, and leaving PC mode ----
+
+// PC mode entered as the wait does: "pcmode", then the indicator's ACK.
+class CancelTest : public TransferExchangeTest {
+protected:
+    void enterPcMode()
+    {
+        connect();
+        dialog.showTransferStatus(true, false, "opening  ", false);
+        dialog.served = 0;
+        dialog.onServe = [&](int served) {
+            if (served == 1)
+                port.feed(QByteArray(1, ACK));
+        };
+        ASSERT_EQ(exchange->waitForPcMode("P "), 0);
+        ASSERT_EQ(port.takeWritten(), "pcmode");
+        ASSERT_TRUE(exchange->indicatorInPcMode());
+        dialog.onServe = nullptr;
+    }
+    void cancel()
+    {
+        dialog.showTransferStatus(false, true, "Action Cancelled", false);
+        exchange->cancel();
+    }
+};
+
+TEST_F(CancelTest, AfterTheDownloadRequestALateReadySendsNoText)
+{
+    enterPcMode();
+    writeFile(programFile("Download.Txt"), "[CFG],1,\r\n");
+    state.TransferRequest = 'd';
+    link->ParameterTimerTimer();
+    ASSERT_EQ(port.takeWritten(), "d");
+    cancel();
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
+    EXPECT_EQ(state.TransferState, 0);
+    port.feed("ready");
+    link->ParameterTimerTimer();
+    link->ParameterTimerTimer();
+    EXPECT_EQ(port.takeWritten(), "") << "no STX after Action Cancelled";
+}
+
+TEST_F(CancelTest, BeforeTheRequestNothingIsRequested)
+{
+    enterPcMode();
+    cancel();
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
+    exchange->requestUpload();
+    EXPECT_FALSE(exchange->requestDownload(programFile("none.dat"), DownloadEditorState()));
+    link->ParameterTimerTimer();
+    EXPECT_EQ(port.takeWritten(), "");
+    EXPECT_EQ(state.TransferRequest, 0);
+}
+
+TEST_F(CancelTest, DuringAnUploadItsLateTextIsNeitherTakenNorAnswered)
+{
+    enterPcMode();
+    state.TransferRequest = 'u';
+    link->ParameterTimerTimer();
+    ASSERT_EQ(port.takeWritten(), "u");
+    cancel();
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
+    port.feed(STX + kTenRecords + EOT);
+    EXPECT_EQ(port.takeWritten(), "");
+    EXPECT_FALSE(QFile::exists(programFile("Upload.Txt")));
+    EXPECT_TRUE(exchange->uploadList().isEmpty());
+    EXPECT_FALSE(dialog.lines.contains("Upload Complete!"));
+}
+
+TEST_F(CancelTest, DuringTheWaitALateAcknowledgementIsAnsweredWithNak)
+{
+    connect();
+    dialog.showTransferStatus(true, false, "opening  ", false);
+    dialog.onServe = [&](int served) {
+        if (served == 5)
+            cancel();
+    };
+    EXPECT_GT(exchange->waitForPcMode("P "), 0);
+    EXPECT_EQ(port.takeWritten(), "pcmode") << "nothing at the Cancel itself: PC mode was not entered";
+    port.feed(QByteArray(1, ACK));
+    EXPECT_EQ(dialog.lines.last(), "KX480 Acknowledgment Received!");
+    EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
+    EXPECT_FALSE(exchange->indicatorInPcMode());
+    exchange->requestUpload();
+    link->ParameterTimerTimer();
+    EXPECT_EQ(port.takeWritten(), "");
+}
+
+TEST_F(CancelTest, AnIndicatorThatLeftPcModeGetsNoSecondNak)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        bool nak;
+    } cases[] = {
+        {"FailedUpload",
+         [&] {
+             state.TransferRequest = 'u';
+             link->ParameterTimerTimer();
+             port.feed(QByteArray("[CFG],") + EOT);
+         },
+         false},
+        {"GoodUpload",
+         [&] {
+             state.TransferRequest = 'u';
+             link->ParameterTimerTimer();
+             port.feed(STX + kTenRecords + EOT);
+         },
+         false},
+        {"IndicatorsNak", [&] { port.feed(QByteArray(1, NAK)); }, false},
+        {"DownloadAborted",
+         [&] {
+             state.TransferState = 4;
+             port.feed("ready");
+         },
+         false},
+        {"DownloadAcknowledged",
+         [&] {
+             state.TransferState = 4;
+             port.feed(QByteArray(1, ACK));
+         },
+         false},
+        {"SilentAfterTheRequest",
+         [&] {
+             state.TransferRequest = 'u';
+             link->ParameterTimerTimer();
+             port.fireTimers();
+         },
+         true},
+        {"BuildRefused", [] {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterPcMode();
+        c.end();
+        port.takeWritten();
+        EXPECT_EQ(exchange->leavePcMode(true), c.nak);
+        EXPECT_EQ(port.takeWritten(), c.nak ? QByteArray(1, NAK) : QByteArray());
+        EXPECT_EQ(state.TransferState, 0);
+        port.close();
+    }
+}
+
 } // namespace

@@ -231,7 +231,6 @@ TEST(UploadParser, TicketLetters)
         {"[TKT],T,2,5,", UploadOutcome::Success, "Tare Visible=1"},
         {"[TKT],N,02,x5,", UploadOutcome::Success, "Net Col=x5"}, // row and column copied as they are
         {"[TKT],x,1,1,", UploadOutcome::Failed, nullptr},
-        {"[TKT],", UploadOutcome::Failed, nullptr},
         {"[TKT],t,1,", UploadOutcome::Failed, nullptr},
         {"[TKT],t,1,1,d", UploadOutcome::Failed, nullptr},
         {"[TKT],tt,1,1,", UploadOutcome::Failed, nullptr},
@@ -245,6 +244,38 @@ TEST(UploadParser, TicketLetters)
             EXPECT_TRUE(p.lines.contains(QString::fromLatin1(c.line))) << c.record << "\n" << text(p.lines);
         }
     }
+}
+
+TEST(UploadParser, TicketRecordAlonePrintsNoField)
+{
+    QStringList lines = kTenRecords;
+    lines[4] = "[TKT],";
+    const UploadParse p = parseUpload(lines, 10, kEditor);
+    ASSERT_EQ(p.outcome, UploadOutcome::Success) << text(p.lines);
+    const qsizetype at = p.lines.indexOf("[Ticket Format]");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(text(p.lines.mid(at, 35)),
+              text({"[Ticket Format]", "Time Visible=0", "Time Row=0", "Time Col=0", "Date Visible=0", "Date Row=0",
+                    "Date Col=0", "Gross Visible=0", "Gross Row=0", "Gross Col=0", "Tare Visible=0", "Tare Row=0",
+                    "Tare Col=0", "Net Visible=0", "Net Row=0", "Net Col=0", "Count Visible=0", "Count Row=0",
+                    "Count Col=0", "Accum Visible=0", "Accum Row=0", "Accum Col=0", "Peak Visible=0",
+                    "Peak Row=0", "Peak Col=0", "GR Acc Visible=0", "GR Acc Row=0", "GR Acc Col=0",
+                    "NT Acc Visible=0", "NT Acc Row=0", "NT Acc Col=0", "ID Visible=0", "ID Row=0", "ID Col=0",
+                    "[Ticket]"}));
+}
+
+TEST(UploadParser, TicketEntriesInAnyOrderAndTwoOnOneRow)
+{
+    // Net before Gross on row 3, the columns the other way round from the
+    // field order.
+    QStringList lines = kTenRecords;
+    lines[4] = "[TKT],N,3,2,G,3,20,";
+    const UploadParse p = parseUpload(lines, 10, kEditor);
+    ASSERT_EQ(p.outcome, UploadOutcome::Success);
+    const qsizetype at = p.lines.indexOf("[Ticket Format]");
+    EXPECT_EQ(text(p.lines.mid(at, 10)), text({"[Ticket Format]", "Net Visible=1", "Net Row=3", "Net Col=2",
+                                              "Gross Visible=1", "Gross Row=3", "Gross Col=20", "Time Visible=0",
+                                              "Time Row=0", "Time Col=0"}));
 }
 
 TEST(UploadParser, AtMostElevenTicketEntriesAreRead)

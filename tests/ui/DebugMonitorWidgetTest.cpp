@@ -10,6 +10,7 @@
 #include "ui/Params.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -93,6 +94,28 @@ TEST_F(DebugMonitorWidget, StartDebugShowsTheIndicatorsRepliesOnTheFieldBusPage)
         EXPECT_FALSE(form->DebugTimer->enabled());
         EXPECT_EQ(line(), "NODE 001 ONLINE  WT 27.56");
     });
+}
+
+TEST_F(DebugMonitorWidget, TareHalfTypedBeforeF4DoesNotSilenceTheEditor)
+{
+    // A frame with two decimals, then a tare begun on the keypad.
+    port->feed(QByteArray("  12.34 LB GR    ") + char(0x04));
+    form->PollTimerTimer();
+    QTest::keyClick(form.get(), Qt::Key_5);
+    ASSERT_TRUE(form->TareWt->isVisibleTo(form.get()));
+    bool ran = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        ran = true;
+        EXPECT_FALSE(form->TareWt->isVisibleTo(form.get())) << "F4 cancels the entry, as F3 does";
+        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        poll("NODE 001 STARTING\r\n");
+        poll("NODE 001 ONLINE\r\n");
+        EXPECT_EQ(line(), "NODE 001 ONLINE");
+        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        ParameterForm->done(QDialog::Rejected);
+    });
+    QTest::keyClick(form.get(), Qt::Key_F4);
+    EXPECT_TRUE(ran) << "F4 opened the editor";
 }
 
 TEST_F(DebugMonitorWidget, SilentIndicatorShowsNoResponse)

@@ -64,6 +64,8 @@ public:
     void prepareSave();
     // The working definition of COM1 (0) or COM2 (1).
     QStringList definition(int output) const { return designer_.definition(output); }
+    // The same with the page's unsaved edits stored, as a save would store them.
+    QStringList definitionWithEdits(int output) const { return designer_.definitionWithEdits(output); }
 
     // Above the tabs.
     QComboBox* ComBox = nullptr;
