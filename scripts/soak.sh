@@ -154,14 +154,21 @@ printf ':00000001FF\r\n' >>"$hex"
 hex_lines=$((lines + 1))
 
 cli_log=$work/b/cli.log
-runs=0 wrong=0 crashes=0 differences=0 touched=0 rule_breaks=0
+runs=0 hangs=0 wrong=0 crashes=0 differences=0 touched=0 rule_breaks=0
 declare -A tally
 cli() { # runs dalmet-cli; sets $code; output kept for the checks
-  DALMET_HOME=$work/b/home "$build/dalmet-cli" "$@" >"$work/b/out" 2>"$work/b/err"
+  # Every job ends within seconds; one still running after 5 minutes hangs.
+  DALMET_HOME=$work/b/home timeout -k 10 300 "$build/dalmet-cli" "$@" >"$work/b/out" 2>"$work/b/err"
   code=$?
   runs=$((runs + 1))
   { echo "== dalmet-cli $* -> $code"; cat "$work/b/out" "$work/b/err"; } >>"$cli_log"
-  [ "$code" -ge 128 ] && { crashes=$((crashes + 1)); echo "soak: dalmet-cli $* ended by signal $((code - 128))"; }
+  if [ "$code" = 124 ] || [ "$code" = 137 ]; then
+    hangs=$((hangs + 1))
+    echo "soak: dalmet-cli $* did not end within 5 minutes"
+  elif [ "$code" -ge 128 ]; then
+    crashes=$((crashes + 1))
+    echo "soak: dalmet-cli $* ended by signal $((code - 128))"
+  fi
 }
 fail() { echo "soak: $*"; }
 same_as_device() { # file -> 0 when the simulator holds the set in file (a clean line)
@@ -334,6 +341,7 @@ echo
 echo "== soak figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $minutes minutes, seed $seed, $build, sanitizers $sanitized)"
 echo "crashes: $crashes"
 echo "sanitizer reports: $sanitizer"
+echo "dalmet-cli runs that hung: $hangs"
 echo "dalmet-cli runs: $runs"
 for key in $(printf '%s\n' "${!tally[@]}" | sort); do echo "  $key: ${tally[$key]}"; done
 echo "exit codes not matching the fault: $wrong"
@@ -359,6 +367,6 @@ else
   status=FAIL
 fi
 echo "load at end: $(cut -d' ' -f1-3 /proc/loadavg)"
-[ $((crashes + sanitizer + wrong + differences + touched + rule_breaks)) -gt 0 ] && status=FAIL
+[ $((crashes + hangs + sanitizer + wrong + differences + touched + rule_breaks)) -gt 0 ] && status=FAIL
 echo "soak: $status"
 [ "$status" = PASS ]

@@ -21,6 +21,7 @@ constexpr int kPollIntervalMs = 100;
 constexpr int kParameterIntervalMs = 100;
 constexpr int kDrainLimitMs = 2000;
 constexpr int kLoopCheckMs = 10;
+constexpr int kDownloadSentState = 4; // LinkState::TransferState: the download text has gone
 } // namespace
 
 QString stationSemaphoreName()
@@ -78,7 +79,10 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
 
     // Connected after the link, so this runs once the link has handled the bytes.
     connect(port_, &SerialPort::trigger, this, [this](TriggerKind kind, quint16, int) {
-        if (kind != TriggerKind::Timer)
+        // Once the download text is out, only the answer to it ends the wait:
+        // an indicator that took the set but whose ACK was lost streams its
+        // display again, and those frames must not keep the wait alive.
+        if (kind != TriggerKind::Timer && state_.TransferState != kDownloadSentState)
             lastByteMs_ = clock_.elapsed();
         tickNowIfDue();
     });
