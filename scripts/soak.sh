@@ -305,7 +305,9 @@ middle_at=$((start + (end - start) / 2))
 took_middle=0
 sleep "$warmup"
 if ! kill -0 "$dalmet" 2>/dev/null; then
-  echo "soak: Dalmet did not keep running:"; tail -n 20 "$work/a/dalmet.log"; exit 1
+  wait "$dalmet"
+  echo "soak: Dalmet did not keep running (exit status $?):"; grep -v "frame shown" "$work/a/dalmet.log" | tail -n 20
+  exit 1
 fi
 sample start
 
@@ -328,7 +330,11 @@ alive=yes
 kill -0 "$dalmet" 2>/dev/null || alive=no
 [ "$alive" = yes ] && sample end
 for s in "$sim_a" "$sim_b"; do kill -0 "$s" 2>/dev/null || crashes=$((crashes + 1)); done
-[ "$alive" = no ] && { crashes=$((crashes + 1)); echo "soak: Dalmet ended:"; tail -n 20 "$work/a/dalmet.log"; }
+if [ "$alive" = no ]; then
+  crashes=$((crashes + 1))
+  wait "$dalmet"
+  echo "soak: Dalmet ended (exit status $?):"; grep -v "frame shown" "$work/a/dalmet.log" | tail -n 20
+fi
 
 sanitizer=$(cat "$work/a/dalmet.log" "$work/a/sim.log" "$work/b/sim.log" "$cli_log" \
   | grep -c -E "ERROR: (Address|Leak)Sanitizer|runtime error:")
