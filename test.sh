@@ -24,4 +24,7 @@ fi
 if [ "${DALMET_SKIP_FUZZ:-0}" != 1 ] && [ -x scripts/fuzz.sh ]; then
   ./scripts/fuzz.sh
 fi
+if [ "${DALMET_SOAK:-0}" = 1 ]; then
+  ./scripts/soak.sh --short
+fi
 echo "test.sh: build, tests, sanitizer tests and fuzz runs all passed"

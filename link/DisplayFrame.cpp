@@ -4,6 +4,7 @@
 
 #include "link/CommandQueue.h"
 #include "link/FrameDecoder.h"
+#include "platform/LogCategories.h"
 
 namespace dalmet {
 
@@ -68,6 +69,8 @@ bool IndicatorLink::decodeFrame()
         ok = false;
     }
     showPanel();
+    // Long runs count the frames shown from this line.
+    qCDebug(lcLink).noquote() << "frame shown" << panel_.Weight;
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // Opening and reopening the link, and losing it.
 #include "link/IndicatorLink.h"
 
+#include "platform/LogCategories.h"
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
@@ -148,6 +149,7 @@ void IndicatorLink::onLineError(const QString&)
     // F2 or a command key still reopen it by hand.
     s_->RxAccumulator.clear();
     linkDown();
+    qCDebug(lcLink).noquote() << "line lost:" << port_->deviceName();
 }
 
 void IndicatorLink::onLineBack()
@@ -157,6 +159,7 @@ void IndicatorLink::onLineBack()
     if (opening_ || s_->Connected || port_->isOpen() || env_->shuttingDown() || env_->updateRunning())
         return;
     openLink(true);
+    qCDebug(lcLink).noquote() << (port_->isOpen() ? "line reopened:" : "line back, not reopened:") << port_->deviceName();
 }
 
 void IndicatorLink::WeightDblClick()

@@ -1,5 +1,7 @@
 #include "platform/QtSerialPort.h"
 
+#include "platform/LogCategories.h"
+
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -99,7 +101,20 @@ bool QtSerialPort::openDevice(QString* error)
         port_.close();
         return false;
     }
+    askForLowLatency(path);
     return true;
+}
+
+void QtSerialPort::askForLowLatency(const QString& path)
+{
+    // A refusal costs only speed, so the line carries on; it is told once
+    // per device, not at every reopen of a line that comes and goes.
+    const LowLatencyReply reply = lowLatency_ ? lowLatency_(int(port_.handle())) : LowLatencyReply{};
+    lowLatencyGranted_ = reply.granted;
+    if (!reply.granted && !refusalLogged_.contains(path)) {
+        refusalLogged_.insert(path);
+        qCDebug(lcSerial).noquote() << path << "keeps its own latency; low latency refused:" << reply.reason;
+    }
 }
 
 bool QtSerialPort::devicePresent(const QString& device) const

@@ -1,9 +1,11 @@
 #pragma once
 // The serial port model over a real device (QSerialPort). The port number is
 // turned into a device path by a resolver (Port.Ini's [Devices] mapping).
+#include "platform/LowLatency.h"
 #include "platform/SerialPort.h"
 
 #include <QSerialPort>
+#include <QSet>
 #include <functional>
 
 namespace dalmet {
@@ -19,6 +21,11 @@ public:
     QString devicePath() const;
     QString deviceName() const override { return devicePath(); }
     int outBuffUsed() const override;
+    // Every open asks the driver for low latency through this request
+    // (requestLowLatency unless a test puts a stand-in in).
+    void setLowLatencyRequest(LowLatencyRequest r) { lowLatency_ = std::move(r); }
+    // Whether the driver took the request at the last open.
+    bool lowLatency() const { return lowLatencyGranted_; }
 
 protected:
     bool openDevice(QString* error) override;
@@ -33,6 +40,7 @@ private:
     void onError(QSerialPort::SerialPortError e);
     // The line is really gone: hung up, or its device node removed.
     bool lineGone() const;
+    void askForLowLatency(const QString& path);
 
     // Errors in a row without a byte moving in between before a line that
     // still looks healthy is given up (it would only keep waking us).
@@ -41,6 +49,9 @@ private:
     QString openedPath_;
     int failedReads_ = 0;
     DeviceResolver resolver_;
+    LowLatencyRequest lowLatency_ = requestLowLatency;
+    bool lowLatencyGranted_ = false;
+    QSet<QString> refusalLogged_; // devices whose refusal is in the debug log
 };
 
 // Whether a device path is a pseudo-terminal (also through a symbolic link).

@@ -41,7 +41,8 @@ QString bootLoaderHelp()
 {
     return QStringLiteral(
         "          loader: loader (its state) | loader nak <block>|entry [times] | loader silent <block>|entry [times]\n"
-        "                  loader drop <block> | loader reload <ms> | loader clear   (block 0 is the entry block,\n"
+        "                  loader drop <block> | loader reload <ms> | loader clear | loader lines (taken in the\n"
+        "                  last session)   (block 0 is the entry block,\n"
         "                  line i is block i; without times every copy of the block is refused or ignored)");
 }
 
@@ -60,6 +61,8 @@ QString applyBootLoaderCommand(PtyDriver& d, const QStringList& w)
             .arg(d.bytesReceived());
 
     const QString& cmd = w[1];
+    if (cmd == QLatin1String("lines"))
+        return QStringLiteral("loader lines %1").arg(boot.lines().size());
     if (cmd == QLatin1String("clear")) {
         boot.faults = BootLoader::Faults();
         return QStringLiteral("ok");

@@ -1,5 +1,7 @@
 #include "sim/PcMode.h"
 
+#include "sim/PcModeLineFaults.h"
+
 #include <QStringList>
 
 namespace kx480 {
@@ -210,7 +212,7 @@ private:
             }
         }
         whole += kEot;
-        out(whole);
+        sendOverFaultyLine(c_, whole, out);
     }
 
     void uploadReply(Indicator& ind, char c)
@@ -241,7 +243,7 @@ private:
         if (c_.acceptDownload(text_, &why)) {
             ++c_.downloadsAccepted;
             say(QStringLiteral("pc mode: download accepted"));
-            ind.send(QByteArray(1, kAck));
+            sendOverFaultyLine(c_, QByteArray(1, kAck), [&](const QByteArray& b) { ind.send(b); });
         } else {
             ++c_.downloadsRefused;
             say(QStringLiteral("pc mode: download refused: %1").arg(why));

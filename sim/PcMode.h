@@ -25,6 +25,8 @@ struct PcModeFaults {
     bool readyAfterText = false; // a download's text is answered with "ready" (aborted)
     bool noStx = false;          // the upload leaves without its STX
     bool splitRecords = false;   // every record of an upload leaves in two pieces, apart
+    bool slowChunks = false;     // the upload's end leaves in small pieces, each well after the last
+    bool dropEnd = false;        // the last byte of an answer is lost: an upload's EOT, a download's ACK
 };
 
 struct PcModeConfig {
@@ -44,6 +46,8 @@ struct PcModeConfig {
     std::function<void(const QString&)> log;
     // Sends bytes as a write of their own, a moment after the previous one.
     std::function<void(const QByteArray&)> sendApart;
+    // Sends bytes as a write of their own, gapMs after the previous one.
+    std::function<void(const QByteArray&, int gapMs)> sendAfter;
 
     // What happened, for tests and the status.
     int pcModeEntries = 0;

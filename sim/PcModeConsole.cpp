@@ -6,7 +6,8 @@ QString pcModeHelp()
 {
     return QStringLiteral(
         "          pc mode: records 8|10 | outputs 1|2 | set (the held records) | pace on|off | baud <n>\n"
-        "          pc faults: pc-nak | upload-silent | ready-after | no-stx | split-records  (on|off)");
+        "          pc faults: pc-nak | upload-silent | ready-after | no-stx | split-records  (on|off)\n"
+        "          line faults: slow-chunks | drop-end  (on|off)");
 }
 
 QString applyPcModeCommand(PtyDriver& d, const QStringList& w)
@@ -62,6 +63,10 @@ QString applyPcModeCommand(PtyDriver& d, const QStringList& w)
         flag = &pc.faults.noStx;
     else if (cmd == QLatin1String("split-records"))
         flag = &pc.faults.splitRecords;
+    else if (cmd == QLatin1String("slow-chunks"))
+        flag = &pc.faults.slowChunks;
+    else if (cmd == QLatin1String("drop-end"))
+        flag = &pc.faults.dropEnd;
     else if (cmd == QLatin1String("pace"))
         pace = true;
     else

@@ -28,6 +28,7 @@ PtyDriver::PtyDriver(QObject* parent)
     // A split frame leaves in pieces a few ms apart, so the reader sees it in parts.
     indicator_.setOutput([this](const QByteArray& b) { queueOutput(b, indicator_.faults().split ? kPieceGapMs : 0); });
     pcMode_.sendApart = [this](const QByteArray& b) { queueOutput(b, kApartGapMs); };
+    pcMode_.sendAfter = [this](const QByteArray& b, int gapMs) { queueOutput(b, gapMs); };
     indicator_.addModeEntry("pcmode", [this] { return enterPcMode(indicator_, pcMode_); });
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {

@@ -2,12 +2,14 @@
 // on the first line of its output; Dalmet opens that path as its serial port.
 // Settings come from the command line and from commands typed on its input.
 #include "sim/Console.h"
+#include "sim/DeviceName.h"
 #include "sim/PtyDriver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -54,6 +56,20 @@ int main(int argc, char** argv)
                                                        "e.g. \"CFG,19,4\" (record, field from 1, value)."),
                                         QStringLiteral("record,field,value"));
     p.addOption(alterValue);
+    const QCommandLineOption slowChunks(QStringLiteral("slow-chunks"),
+                                        QStringLiteral("Fault: the upload trickles out in small pieces."));
+    const QCommandLineOption dropEnd(QStringLiteral("drop-end"),
+                                     QStringLiteral("Fault: an upload's EOT and a download's ACK are lost."));
+    const QCommandLineOption link(QStringLiteral("link"),
+                                  QStringLiteral("Keep a symbolic link PATH to the device while it is there."),
+                                  QStringLiteral("path"));
+    const QCommandLineOption vanishEvery(QStringLiteral("vanish-every"),
+                                         QStringLiteral("Fault (with --link): the device vanishes every n seconds."),
+                                         QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption gone(QStringLiteral("gone"),
+                                  QStringLiteral("Seconds a vanished or dropped device stays away (3)."),
+                                  QStringLiteral("n"), QStringLiteral("3"));
+    p.addOptions({slowChunks, dropEnd, link, vanishEvery, gone});
     p.addOptions({rate, demand, weight, unit, drift, hold, motion, baud, silent, garbage, split, shortFrames, quiet,
                   pace, records, outputs, pcNak, uploadSilent, readyAfter, noStx, splitRecords});
     p.process(app);
@@ -67,7 +83,8 @@ int main(int argc, char** argv)
                                     {&silent, "silent"}, {&garbage, "garbage"}, {&split, "split"},
                                     {&shortFrames, "short"}, {&pace, "pace"}, {&pcNak, "pc-nak"},
                                     {&uploadSilent, "upload-silent"}, {&readyAfter, "ready-after"},
-                                    {&noStx, "no-stx"}, {&splitRecords, "split-records"}})
+                                    {&noStx, "no-stx"}, {&splitRecords, "split-records"},
+                                    {&slowChunks, "slow-chunks"}, {&dropEnd, "drop-end"}})
         if (p.isSet(*opt))
             setup << QString::fromLatin1(word) + QStringLiteral(" on");
     setup << QStringLiteral("records ") + p.value(records) << QStringLiteral("outputs ") + p.value(outputs);
@@ -87,7 +104,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kx480sim: cannot open a pseudo-terminal: %s\n", qPrintable(driver.errorString()));
         return 1;
     }
-    std::printf("%s\n", qPrintable(driver.devicePath()));
+    // With a stable name, that name is the device the PC is given.
+    std::unique_ptr<kx480::DeviceName> name;
+    if (p.isSet(link)) {
+        name = std::make_unique<kx480::DeviceName>(driver, p.value(link));
+        if (!name->place()) {
+            std::fprintf(stderr, "kx480sim: %s: %s\n", qPrintable(name->path()), qPrintable(name->errorString()));
+            return 1;
+        }
+        name->log = [](const QString& line) { std::fprintf(stderr, "kx480sim: %s\n", qPrintable(line)); };
+        name->setVanishing(p.value(vanishEvery).toInt() * 1000, p.value(gone).toInt() * 1000);
+    }
+    std::printf("%s\n", qPrintable(name ? name->path() : driver.devicePath()));
     std::fflush(stdout);
 
     // What PC mode does is always told: it is what a demo is watched for.
@@ -118,6 +146,12 @@ int main(int argc, char** argv)
             if (line == QLatin1String("quit")) {
                 QCoreApplication::quit();
                 return;
+            }
+            if (line == QLatin1String("vanish")) {
+                if (name)
+                    name->vanishNow();
+                std::fprintf(stderr, "%s\n", name ? "ok" : "? vanish needs --link");
+                continue;
             }
             const QString reply = kx480::applyCommand(driver, line);
             if (!reply.isEmpty())

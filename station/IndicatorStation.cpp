@@ -21,6 +21,7 @@ constexpr int kPollIntervalMs = 100;
 constexpr int kParameterIntervalMs = 100;
 constexpr int kDrainLimitMs = 2000;
 constexpr int kLoopCheckMs = 10;
+constexpr int kDownloadSentState = 4; // LinkState::TransferState: the download text has gone
 } // namespace
 
 QString stationSemaphoreName()

@@ -218,6 +218,23 @@ TEST_F(TransferCommands, SilenceAfterTheRequestTimesOutAndLeavesPcMode)
     EXPECT_TRUE(sim.waitForLog("pc mode: the PC refused the upload (NAK)")) << sim.log().toStdString();
 }
 
+TEST_F(TransferCommands, ALostAckAfterTheDownloadTimesOutThoughTheDisplayStreamsAgain)
+{
+    // The indicator takes the set, its ACK is lost, and it goes back to
+    // streaming its display: the frames are no answer to the download.
+    const QString good = path("good.dat");
+    {
+        Simulator s;
+        ASSERT_TRUE(s.start());
+        ASSERT_EQ(home.run({"--device", s.device(), "upload", good}).exitCode, 0);
+    }
+    startSimulator({"--drop-end"});
+    const CliRun r = cli({QStringLiteral("download"), good});
+    EXPECT_EQ(r.exitCode, 2) << shown(r);
+    EXPECT_EQ(linesOf(r.out).last(), "Timeout Occurred!") << shown(r);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("no reply from %1 in 5 s").arg(sim.device()))) << shown(r);
+}
+
 TEST_F(TransferCommands, ASilentLineIsNotReady)
 {
     // The library's whole wait for PC mode: twenty "pcmode" requests.

@@ -55,3 +55,25 @@ TEST(UdevRule, InstalledUnderItsOwnName)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UdevRule, TheAdapterLatencyTimerGoesToOneMillisecond)
+{
+    const QStringList files = ruleFiles();
+    ASSERT_FALSE(files.isEmpty());
+    QFile f(QStringLiteral(DALMET_SOURCE_DIR "/packaging/") + files[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    int setting = 0;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        // The attribute sits on the usb-serial port, the tty's "device".
+        if (line.contains(QStringLiteral("ATTR{device/latency_timer}=\"1\"")))
+            ++setting;
+    }
+    EXPECT_EQ(setting, 1);
+}
+
+} // namespace
