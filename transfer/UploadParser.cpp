@@ -76,7 +76,7 @@ public:
     void section(const QString& name) { p_.lines << QLatin1Char('[') + name + QLatin1Char(']'); }
     void key(const QString& key, const QString& value)
     {
-        p_.lines << key + QLatin1Char('=') + withoutControlCharacters(value);
+        p_.lines << key + QLatin1Char('=') + withoutFramingBytes(value);
     }
     // A field whose conversion raised: marked in the output, counted, and the
     // parse goes on with the next field.
@@ -205,6 +205,16 @@ QString withoutControlCharacters(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text)
         if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+            out += c;
+    return out;
+}
+
+QString withoutFramingBytes(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!isFramingByte(c))
             out += c;
     return out;
 }

@@ -268,6 +268,21 @@ TEST(UploadParser, StreamFormatKeepsItsOwnCommas)
     EXPECT_TRUE(p.lines.contains("Stream Format=<G>"));
 }
 
+TEST(UploadParser, ControlCharactersOtherThanFramingBytesAreKept)
+{
+    QStringList lines = kTenRecords;
+    lines[6] = QStringLiteral("[CST],<G>[\t]<N>[\x1b\x02x],");
+    lines[7] = QStringLiteral("[CFM],0,0,0,6,0,0,0,0,1,0,0,4,0D,W<D>,2,02,3,0D,0,20,lb,kg,\x1bM\r,O,GR,TA,NT,,I,");
+    const UploadParse p = parseUpload(lines, 10, kEditor);
+    ASSERT_EQ(p.outcome, UploadOutcome::Success);
+    EXPECT_TRUE(p.lines.contains(QStringLiteral("Stream Format=<G>[\t]<N>[\x1bx]"))) << text(p.lines);
+    EXPECT_TRUE(p.lines.contains(QStringLiteral("Motion Token=\x1bM"))) << text(p.lines);
+    for (const QString& line : p.lines)
+        for (const QChar c : line)
+            EXPECT_TRUE(c.unicode() != 0 && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                << line.toStdString();
+}
+
 TEST(UploadParser, FailuresAndErrors)
 {
     struct Case {
