@@ -108,7 +108,7 @@ const OpenSaveCase kOpenSaveCases[] = {
     {"EscapeAndTabInTokens", "Custom Output 2", "Motion Token", "\x1b" "M\t"},
     {"LiteralEndingInATab", "Custom Output", "Stream Format", "<W>[kg\t]"},
     {"StreamFormatPastFiveHundredEleven", "Custom Output", "Stream Format",
-     "[" + QByteArray(300, 'x') + "]<G>[" + QByteArray(200, 'y') + "]<N>[tail]"},
+     "[" + QByteArray(300, 'x') + "]<G>[" + QByteArray(203, 'y') + "]<N>[tail]"},
     {"HighBytesInALiteral", "Custom Output", "Stream Format", "<G>[\x80\x9f\xe9]"},
     {"WidthWithAComma", "Page Size", "Width", "8,5"},
     {"NegativeHeight", "Page Size", "Height", "-3"},
@@ -222,7 +222,7 @@ TEST_F(DesignerOpenSaveTest, ClosingBracketTypedIntoALiteralIsRefusedWithAMessag
 TEST_F(DesignerOpenSaveTest, OverlongStreamFormatAsksBeforeTheFirstKeystroke)
 {
     const QByteArray base = completeFile();
-    const QByteArray longFormat = "[" + QByteArray(300, 'x') + "]<G>[" + QByteArray(200, 'y') + "]<N>[tail]";
+    const QByteArray longFormat = "[" + QByteArray(300, 'x') + "]<G>[" + QByteArray(203, 'y') + "]<N>[tail]";
     writeFile(withValue(base, "Custom Output", "Stream Format", longFormat));
     open(path());
     form.show();
