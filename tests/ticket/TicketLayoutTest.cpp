@@ -379,7 +379,8 @@ TEST_F(TicketLayoutTest, FieldsOffThePageAreShownAtItsEdge)
         {"last line", {1, 35, 0}, {0, 560}, false, {1, 35, 0}},
         {"below the paper", {1, 999, 8}, {96, 560}, true, {1, 999, 8}},
         {"right of the paper", {1, 10, 50}, {188, 160}, true, {1, 10, 50}},
-        {"negative", {1, -4, -9}, {0, 0}, true, {1, 0, 0}},
+        // Shown as a save writes it: line 0, column 0, on the page.
+        {"negative", {1, -4, -9}, {0, 0}, false, {1, 0, 0}},
         {"beyond any ticket", {1, 2000000000, 12345}, {188, 560}, true, {1, 9999, 9999}},
     };
     for (const Case& c : cases) {

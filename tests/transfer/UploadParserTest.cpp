@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"HexEmpty", 7, 20, "", "Block Char Token=0"},
                       FieldCase{"HexNotHex", 7, 20, "ZZ", "Block Char Token=0"},
                       FieldCase{"CharWidthAsText", 5, 3, "08", "Char Width=08"},
-                      FieldCase{"ControlCharactersRemoved", 7, 23, "M\x01\x7fX", "Motion Token=MX"},
+                      FieldCase{"ControlCharactersKeptInAToken", 7, 23, "M\x01\x7fX", "Motion Token=M\x01\x7fX"},
                       FieldCase{"EscapeRemovedFromName", 0, 9, "\"A\x1b" "B\"", "Custom Name=AB"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,7 @@
 // form of their own. And the wiring of the designers' fixes: a tab pasted
 // into the item grid, a "]" typed into a literal, the template buttons.
 #include "customoutput/Templates.h"
+#include "params/CustomOutputLines.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "ui/ComPorts.h"
@@ -88,8 +89,10 @@ protected:
     // adds no key of its own.
     QByteArray completeFile()
     {
-        open(path());
+        open("0");
+        prompts.files = {path()};
         form.FileSaveClick();
+        prompts.clear();
         return fileBytes();
     }
     QModelIndex cell(int row, int column) const { return page->OutputGrid->model()->index(row - 1, column); }
@@ -210,9 +213,11 @@ TEST_F(DesignerOpenSaveTest, ClosingBracketTypedIntoALiteralIsRefusedWithAMessag
     QTest::keyClick(page->OutputGrid, 'k');
     auto* editor = page->OutputGrid->findChild<QLineEdit*>(QStringLiteral("OutputGridEditor"));
     ASSERT_TRUE(editor);
-    QTest::keyClicks(editor, "g]x");
+    QTest::keyClicks(editor, "g]");
     EXPECT_TRUE(page->OutputWarning->isVisible());
     EXPECT_EQ(page->OutputWarning->text(), kBracketMessage);
+    EXPECT_EQ(editor->text(), "kg");
+    QTest::keyClick(editor, 'x');
     QTest::keyClick(editor, Qt::Key_Return);
     page->OutputGrid->setCurrentIndex(cell(1, DataTypeColumn));
     EXPECT_EQ(gridText(6, ValueColumn), "[kgx]");

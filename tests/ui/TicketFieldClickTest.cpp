@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "ticket/TicketLayout.h"
 #include "ui/Params.h"
+#include "ui/ticket/SampleTicketView.h"
 #include "ui/ticket/TicketFieldGrid.h"
 #include "ui/ticket/TicketPage.h"
 #include "ui/ticket/TicketPaper.h"
@@ -49,7 +50,13 @@ protected:
     TParameterForm form;
     TTicketPage* page = form.TicketPage;
 
-    void SetUp() override { page->setPixelsPerInch(96); }
+    void SetUp() override
+    {
+        page->setPixelsPerInch(96);
+        form.FileName = QStringLiteral("0"); // the factory set
+        form.ReloadRequest = true;
+        form.FormShow();
+    }
     QString path() const { return dir.filePath(QStringLiteral("ticket.dat")); }
     void openFile(const QByteArray& bytes)
     {
