@@ -246,6 +246,24 @@ TEST_F(DesignerOpenSaveTest, OverlongStreamFormatAsksBeforeTheFirstKeystroke)
     EXPECT_EQ(IniFile(path()).readString("Custom Output", "Stream Format", "?").toLatin1(), longFormat);
 }
 
+TEST_F(DesignerOpenSaveTest, HighBytesInATokenAreTypedAndShownAsTheBoxesShowThem)
+{
+    const QByteArray base = completeFile();
+    writeFile(withValue(base, "Custom Output", "Gross Token", "G\x80"));
+    open(path());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Pages->setCurrentWidget(page);
+    EXPECT_EQ(page->Gross_Token->text(), QStringLiteral("G\u20ac")) << "0x80 shown as the euro sign";
+    page->Motion_Token->clear();
+    QTest::keyClicks(page->Motion_Token, QStringLiteral("M\u2122")); // the character 0x99 is shown as
+    EXPECT_EQ(page->Motion_Token->text(), QStringLiteral("M\u2122"));
+    form.FileSaveClick();
+    IniFile saved(path());
+    EXPECT_EQ(saved.readString("Custom Output", "Motion Token", "?"), QStringLiteral("M\x99"));
+    EXPECT_EQ(saved.readString("Custom Output", "Gross Token", "?"), QStringLiteral("G\x80"));
+}
+
 TEST_F(DesignerOpenSaveTest, EachTemplateButtonLoadsItsStreamFormat)
 {
     struct Case {
