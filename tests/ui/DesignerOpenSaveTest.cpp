@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,7 +257,10 @@ TEST_F(DesignerOpenSaveTest, HighBytesInATokenAreTypedAndShownAsTheBoxesShowThem
     form.Pages->setCurrentWidget(page);
     EXPECT_EQ(page->Gross_Token->text(), QStringLiteral("G\u20ac")) << "0x80 shown as the euro sign";
     page->Motion_Token->clear();
-    QTest::keyClicks(page->Motion_Token, QStringLiteral("M\u2122")); // the character 0x99 is shown as
+    QTest::keyClick(page->Motion_Token, 'M');
+    // The character 0x99 is shown as; QTest types ASCII only.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u2122"));
+    QApplication::sendEvent(page->Motion_Token, &press);
     EXPECT_EQ(page->Motion_Token->text(), QStringLiteral("M\u2122"));
     form.FileSaveClick();
     IniFile saved(path());
