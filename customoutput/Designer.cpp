@@ -4,6 +4,8 @@
 #include "params/CustomOutputLines.h"
 #include "platform/ProgramFolder.h"
 
+#include "platform/Prompter.h"
+
 #include <QFile>
 
 namespace dalmet::customoutput {
@@ -21,20 +23,36 @@ CustomOutputDesigner::CustomOutputDesigner(DesignerHost& host, QObject* parent)
 
 // ---- definitions ----
 
-// The definitions are written back whole on every save, and the file writer
-// refuses control characters; a stray one read from a file is dropped here so
-// that the file can still be saved.
-static QStringList withoutControlCharacters(QStringList lines)
+QString cutQuestion(int output, int length, const QStringList& dropped)
+{
+    // Long lists are shortened: the count says how many there are.
+    QStringList shown = dropped.mid(0, 8);
+    if (dropped.size() > shown.size())
+        shown << QStringLiteral("...");
+    return QStringLiteral("The output string of COM%1 was read as %2 characters, but the indicator takes at most "
+                          "511. The grid shows only the items that fit. If you change this output, it is "
+                          "stored as the grid shows it and %3 item(s) at its end are dropped: %4\n\n"
+                          "Drop them and go on with the change?")
+        .arg(output + 1)
+        .arg(length)
+        .arg(dropped.size())
+        .arg(shown.join(QLatin1Char(' ')));
+}
+
+// A line of a definition holds any byte but NUL, which no parameter file can
+// hold; one read from a file is dropped here so that the file can still be
+// saved. Every other byte (a tab in a literal, an ESC in a token) is kept.
+static QStringList withoutNul(QStringList lines)
 {
     for (QString& line : lines)
-        line.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+        line.removeIf([](QChar c) { return c.isNull(); });
     return lines;
 }
 
 void CustomOutputDesigner::readDefinitions(const QStringList& read1, const QStringList& read2)
 {
-    const QStringList com1 = withoutControlCharacters(read1);
-    const QStringList com2 = withoutControlCharacters(read2);
+    const QStringList com1 = withoutNul(read1);
+    const QStringList com2 = withoutNul(read2);
     // The user-defined codes and the poll string a load starts from.
     controls_.code = {13, 32, 32, 32};
     controls_.pollString = QStringLiteral("W<D>");
@@ -82,7 +100,23 @@ bool CustomOutputDesigner::LoadCustomOutput(int output)
 
 bool CustomOutputDesigner::StoreCustomOutput(int output)
 {
-    storeControls(output == 1 ? TempCom2 : TempCom1, controls_, builtFormat);
+    // A stream format the grid shows cut is stored as read until the user
+    // agrees to the cut by changing it.
+    storeControls(output == 1 ? TempCom2 : TempCom1, controls_, keptFormat_.value_or(builtFormat));
+    return true;
+}
+
+bool CustomOutputDesigner::confirmCut()
+{
+    if (!keptFormat_)
+        return true;
+    const QString question = cutQuestion(current_, int(keptFormat_->size()), cutItems_);
+    if (prompter().message(question, QStringLiteral("Output string too long"), PromptIcon::Warning,
+                           PromptButtons::OkCancel)
+        != PromptAnswer::Ok)
+        return false;
+    keptFormat_.reset();
+    cutItems_.clear();
     return true;
 }
 
@@ -106,7 +140,12 @@ void CustomOutputDesigner::ParseStreamFormat()
 {
     if (loadedFormat.isEmpty())
         return;
-    rows_ = parseStreamFormat(loadedFormat);
+    QStringList dropped;
+    rows_ = parseStreamFormat(loadedFormat, &dropped);
+    if (!dropped.isEmpty()) {
+        keptFormat_ = loadedFormat;
+        cutItems_ = dropped;
+    }
     Q_EMIT rowsChanged();
 }
 
@@ -124,6 +163,8 @@ void CustomOutputDesigner::BuildStreamFormat()
 
 void CustomOutputDesigner::RefreshStreamGrid()
 {
+    keptFormat_.reset();
+    cutItems_.clear();
     rows_ = StreamRows();
     Q_EMIT rowsChanged();
     ParseStreamFormat();
@@ -164,6 +205,8 @@ void CustomOutputDesigner::wrapRow(int r)
     if (!fitsWith(r, wrapped))
         return; // an empty literal that no longer fits stays empty; the build skips it
     const bool adds = row.value.isEmpty(); // "[]" is a new item; anything else was built bracketed already
+    if (adds && !confirmCut())
+        return;
     row = wrapped;
     Q_EMIT rowsChanged();
     if (adds)
@@ -194,6 +237,8 @@ bool CustomOutputDesigner::TypeClicked(GridMenu menu, int entry)
         return false;
     const MenuEntry& e = entries[size_t(entry)];
     const int r = selectedRow_;
+    if (!confirmCut())
+        return false;
     switch (e.kind) {
     case MenuEntry::Remove:
         for (int i = r; i < kMaxItems; ++i)
@@ -228,7 +273,7 @@ bool CustomOutputDesigner::TypeClicked(GridMenu menu, int entry)
 bool CustomOutputDesigner::TextClicked()
 {
     const int r = selectedRow_;
-    if (!validRow(r))
+    if (!validRow(r) || !confirmCut())
         return false;
     const StreamRow text{kTextType, row(r).value};
     if (!fitsWith(r, text)) {
@@ -249,6 +294,12 @@ bool CustomOutputDesigner::OutputGridSetEditText(int column, int r, const QStrin
         return false;
     if (row(r).value == text && row(r).dataType == kTextType)
         return true;
+    if (const QString why = literalRefusal(text); !why.isEmpty()) {
+        Q_EMIT refused(why);
+        return false;
+    }
+    if (!confirmCut())
+        return false;
     if (!fitsTyped(r, text)) {
         refuseLength();
         return false;
@@ -323,11 +374,12 @@ bool CustomOutputDesigner::CharEditChange(const QString& text)
         return true;
     if (text.isEmpty())
         return false;
-    const QChar c = text[0];
-    if (c.unicode() > 0xff)
-        return false; // not a single-byte character: the box keeps its code
+    // The bytes 0x80 to 0x9f are typed as the characters the boxes show for them.
+    const QChar c = typedByte(text[0]);
+    if (c.isNull())
+        return false; // no single byte stands for it: the box keeps its code
     controls_.boxCaption[size_t(*activeBox_)] =
-        c == QLatin1Char(' ') ? QStringLiteral("<SP>") : QLatin1Char('[') + c + QLatin1Char(']');
+        c == QLatin1Char(' ') ? QStringLiteral("<SP>") : charCaption(c.unicode());
     SetCharCode(c.unicode());
     host_.changed();
     Q_EMIT controlsChanged();
@@ -371,7 +423,7 @@ void CustomOutputDesigner::LoadDefaultTemplate(int tag)
 void CustomOutputDesigner::VerifyDefault_ButtonClick(bool ok)
 {
     const int tag = chosenTemplate_.value_or(kNorvaneTag);
-    if (ok) {
+    if (ok && confirmCut()) {
         rows_ = StreamRows();
         LoadDefaultTemplate(tag);
         RefreshStreamGrid();

@@ -93,6 +93,17 @@ public:
     bool fitsTyped(int r, const QString& value) const;
     // Says that a change was refused because of the 511 characters.
     void refuseLength();
+    // Says why a change was refused.
+    void refuse(const QString& why) { Q_EMIT refused(why); }
+    // The stream format read for this output is longer than 511 characters:
+    // the grid shows only the items that fit, and until the user changes the
+    // output, its stream format is stored as read.
+    bool formatCut() const { return keptFormat_.has_value(); }
+    QStringList cutItems() const { return cutItems_; }
+    // Before a change that would store the shorter stream format: asks the
+    // user, naming what is dropped. True when the change may go ahead (also
+    // when nothing is cut).
+    bool confirmCut();
     // Returns whether the new cell can be edited in place.
     bool OutputGridSelectCell(int column, int r);
     // A click in the grid: which item menu to open, if any.
@@ -157,8 +168,13 @@ private:
     std::optional<Wrapper> activeBox_;
     std::optional<int> activeToken_;
     std::optional<int> chosenTemplate_;
+    std::optional<QString> keptFormat_; // the stream format as read, while the grid shows it cut
+    QStringList cutItems_;              // the items the grid leaves out
 };
 
 extern const QString kTooLongMessage;
+// The question before a cut: the output (0 COM1, 1 COM2), the length read
+// and the items that would be dropped.
+QString cutQuestion(int output, int length, const QStringList& dropped);
 
 } // namespace dalmet::customoutput

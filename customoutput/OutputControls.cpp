@@ -115,9 +115,12 @@ void storeControls(QStringList& lines, const OutputControls& c, const QString& b
     storeIndex(lines, QStringLiteral("Leading Zeroes"), c.leadingZeroes);
     setValue(lines, QStringLiteral("Include Polarity"), c.includePolarity ? QStringLiteral("1") : QStringLiteral("0"));
     storeIndex(lines, QStringLiteral("Decimal Point"), c.decimalPoint);
-    // An empty text counts as 0 and is stored, which removes the line.
+    // An empty text counts as 0 and is stored, which removes the line (the
+    // save writes 0); so does a text of blanks, which would otherwise reach
+    // the file as an empty value.
     if (const auto places = typedNumber(c.fixedDecimals); places && *places >= 0)
-        setValue(lines, QStringLiteral("Fixed Decimal Places"), c.fixedDecimals);
+        setValue(lines, QStringLiteral("Fixed Decimal Places"),
+                 c.fixedDecimals.trimmed().isEmpty() ? QString() : c.fixedDecimals);
     storeIndex(lines, QStringLiteral("Justify"), c.justify);
     storeIndex(lines, QStringLiteral("Positive Polarity Token"), c.positiveToken);
     storeIndex(lines, QStringLiteral("Negative Polarity Token"), c.negativeToken);

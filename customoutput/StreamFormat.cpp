@@ -1,8 +1,15 @@
 #include "customoutput/StreamFormat.h"
 
+#include "customoutput/Wrappers.h"
+
 namespace dalmet::customoutput {
 
 const QString kTextType = QStringLiteral("Text");
+
+const QString kBracketMessage =
+    QStringLiteral("\"]\" ends a text item, so it cannot stand inside one: the text after it would be lost. "
+                   "Type the text without \"]\", or in its own brackets with \"]\" as the last character, "
+                   "such as [kg].");
 
 const std::vector<FieldLetter>& fieldLetters()
 {
@@ -57,39 +64,77 @@ int builtLength(const StreamRows& rows)
     return n;
 }
 
-StreamRows parseStreamFormat(const QString& text)
+namespace {
+
+// The item that starts at i, and where the scan goes on. Returns false for a
+// character that starts no item. An item whose letter is unknown gives an
+// empty row (its text is still the item's).
+bool nextItem(const QString& text, qsizetype& i, StreamRow* item, QString* itemText)
+{
+    const qsizetype n = text.size();
+    const QChar c = text[i];
+    *item = StreamRow();
+    if (c == QLatin1Char('[')) {
+        // Up to the next "]", at most 511 characters, never past the end.
+        qsizetype end = i + 1;
+        while (end < n && text[end] != QLatin1Char(']') && end - (i + 1) < kMaxFormatLength)
+            ++end;
+        *item = {kTextType, QLatin1Char('[') + text.mid(i + 1, end - (i + 1)) + QLatin1Char(']')};
+        *itemText = text.mid(i, end + 1 - i);
+        i = end + 1;
+        return true;
+    }
+    if (c == QLatin1Char('<')) {
+        // The closing ">" is not checked: the letter and the character after it are taken.
+        if (i + 1 < n) {
+            const QChar letter = text[i + 1];
+            const QString name = fieldNameWhenRead(letter);
+            if (!name.isEmpty())
+                *item = {name, QLatin1Char('<') + letter + QLatin1Char('>')};
+        }
+        *itemText = text.mid(i, 3);
+        i += 3;
+        return true;
+    }
+    ++i; // not an item
+    return false;
+}
+
+} // namespace
+
+QString literalRefusal(const QString& value)
+{
+    const qsizetype close = value.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return {};
+    if (value.startsWith(QLatin1Char('[')) && close == value.size() - 1)
+        return {};
+    return kBracketMessage;
+}
+
+StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength)
 {
     StreamRows rows;
     int row = 0;
     int length = 0; // of the stream format the rows so far build
     qsizetype i = 0;
     const qsizetype n = text.size();
+    StreamRow item;
+    QString itemText;
     while (i < n && row < kMaxItems) {
-        const QChar c = text[i];
-        StreamRow item;
-        if (c == QLatin1Char('[')) {
-            // Up to the next "]", at most 511 characters, never past the end.
-            qsizetype end = i + 1;
-            while (end < n && text[end] != QLatin1Char(']') && end - (i + 1) < kMaxFormatLength)
-                ++end;
-            item = {kTextType, QLatin1Char('[') + text.mid(i + 1, end - (i + 1)) + QLatin1Char(']')};
-            i = end + 1;
-        } else if (c == QLatin1Char('<')) {
-            // The closing ">" is not checked: the letter and the character after it are taken.
-            if (i + 1 < n) {
-                const QChar letter = text[i + 1];
-                const QString name = fieldNameWhenRead(letter);
-                if (!name.isEmpty())
-                    item = {name, QLatin1Char('<') + letter + QLatin1Char('>')};
-            }
-            i += 3;
-        } else {
-            ++i; // not an item
+        if (!nextItem(text, i, &item, &itemText))
             continue;
-        }
         length += int(item.value.size());
-        if (length > kMaxFormatLength)
-            break; // whole items only
+        if (length > kMaxFormatLength) {
+            // Whole items only: this one and every one after it are dropped.
+            if (droppedForLength) {
+                *droppedForLength << itemText;
+                while (i < n)
+                    if (nextItem(text, i, &item, &itemText))
+                        *droppedForLength << itemText;
+            }
+            break;
+        }
         rows[size_t(row++)] = item;
     }
     return rows;
@@ -106,9 +151,11 @@ BuiltFormat buildStreamFormat(StreamRows& rows, bool delimited)
             continue;
         const QString item = rowItemText(r);
         out.format += item;
+        // Control characters are left out; the bytes 0x80 to 0x9f show as
+        // the character boxes and the grid show them.
         for (const QChar c : item)
-            if (c.unicode() >= 0x20 && c.unicode() != 0x7f && !(c.unicode() >= 0x80 && c.unicode() < 0xa0))
-                out.preview += c;
+            if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+                out.preview += shownByte(c);
         out.preview += delimiter;
     }
     return out;

@@ -38,7 +38,15 @@ using StreamRows = std::array<StreamRow, kMaxItems>;
 // The rows of a stream format. Items beyond the 64th are dropped, and so are
 // the items from the first one that would take the stream format past 511
 // characters (whole items only; a text read from a file can be longer).
-StreamRows parseStreamFormat(const QString& text);
+// droppedForLength, when given, gets the items dropped for the length, as
+// they stand in the text.
+StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength = nullptr);
+
+// Why a literal typed into a Value cell cannot be kept, or empty when it can.
+// A "]" ends a literal, so it may only close one typed with its own brackets
+// ("[kg]"); "kg]x" would read back as "[kg]" and lose the rest.
+QString literalRefusal(const QString& value);
+extern const QString kBracketMessage;
 
 // What a row adds to the stream format: a literal typed without brackets gets
 // them; an empty row adds nothing.

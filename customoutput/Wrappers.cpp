@@ -84,8 +84,57 @@ QString charCaption(int code)
         return QStringLiteral("<SP>");
     if (code > 255)
         return {}; // not a byte: nothing to show
-    const QChar c = code >= 0x80 && code < 0xa0 ? QChar(kHighControls[size_t(code - 0x80)]) : QChar(code);
-    return QLatin1Char('[') + c + QLatin1Char(']');
+    return QLatin1Char('[') + shownByte(QChar(code)) + QLatin1Char(']');
+}
+
+QChar shownByte(QChar byte)
+{
+    const char16_t code = byte.unicode();
+    return code >= 0x80 && code < 0xa0 ? QChar(kHighControls[size_t(code - 0x80)]) : byte;
+}
+
+QChar typedByte(QChar typed)
+{
+    const char16_t code = typed.unicode();
+    for (size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == code)
+            return QChar(char16_t(0x80 + i));
+    // 0x80 to 0x9f themselves are typed only through the characters above.
+    if (code > 0xff || (code >= 0x80 && code < 0xa0))
+        return QChar();
+    return typed;
+}
+
+QString shownText(const QString& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const QChar c : bytes) {
+        const char16_t code = c.unicode();
+        if (code >= 1 && code < 32)
+            out += QLatin1Char('<') + QLatin1String(kControlNames[size_t(code - 1)]) + QLatin1Char('>');
+        else if (code == 0)
+            out += QStringLiteral("<NUL>");
+        else if (code == 0x7f)
+            out += QStringLiteral("<DEL>");
+        else
+            out += shownByte(c);
+    }
+    return out;
+}
+
+bool typedBytes(const QString& typed, QString* bytes)
+{
+    QString out;
+    out.reserve(typed.size());
+    for (const QChar c : typed) {
+        const QChar b = typedByte(c);
+        if (b.isNull() && !c.isNull())
+            return false;
+        out += b;
+    }
+    *bytes = out;
+    return true;
 }
 
 const QStringList& controlCharMenu()

@@ -31,6 +31,22 @@ int fixedCode(Wrapper w, int index);
 // name for 1 to 31 ("STX"), "<SP>" for 32, else the character in brackets.
 QString charCaption(int code);
 
+// A byte of a definition as the designer shows it on screen. The bytes 0x80
+// to 0x9f are shown as the characters the single-byte code page gives them
+// ("\u20ac" for 0x80), as the character boxes show them; every other byte as
+// the Latin-1 character of its code.
+QChar shownByte(QChar byte);
+// The byte a typed character stands for (the reverse of shownByte); a null
+// QChar when no single byte stands for it.
+QChar typedByte(QChar typed);
+// A text of bytes as the item grid shows it: control characters by their
+// ASCII names in angle brackets ("<HT>" for a tab, "<DEL>" for 127), the
+// bytes 0x80 to 0x9f as shownByte gives them.
+QString shownText(const QString& bytes);
+// Typed text as bytes (typedByte of each character); false when a character
+// stands for no byte.
+bool typedBytes(const QString& typed, QString* bytes);
+
 // The control-character menu: "<SOH>" ... "<US>", "<SP>" (entry n, counted
 // from 1, is the code n), then "Entry".
 const QStringList& controlCharMenu();

@@ -39,6 +39,18 @@ bool parseDecimal(const QString& text, int* out)
     return true;
 }
 
+// Blanks around a value do not count; a tab or another control character
+// there is part of the value (a literal of a custom output may end in one).
+QByteArray withoutBlanks(const QByteArray& value)
+{
+    qsizetype from = 0, to = value.size();
+    while (from < to && value[from] == ' ')
+        ++from;
+    while (to > from && value[to - 1] == ' ')
+        --to;
+    return value.mid(from, to - from);
+}
+
 } // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
@@ -208,7 +220,7 @@ bool IniFile::parseKey(const QByteArray& line, QByteArray* key, QByteArray* valu
         return false;
     *key = k;
     if (value)
-        *value = line.mid(eq + 1).trimmed();
+        *value = withoutBlanks(line.mid(eq + 1));
     return true;
 }
 
@@ -276,10 +288,18 @@ bool IniFile::holdsControlCharacter(const QString& text)
     return false;
 }
 
+bool IniFile::holdsLineBreak(const QString& text)
+{
+    for (const QChar c : text)
+        if (breaksLine(c))
+            return true;
+    return false;
+}
+
 QString IniFile::refusal(const QString& section, const QString& key, const QString& value)
 {
     // A line break would start a new line that reads as a key or a section of
-    // its own; other control characters have no business in a text file either.
+    // its own. Names are ours and hold no control character at all.
     if (holdsControlCharacter(section) || section.contains(QLatin1Char(']')))
         return QStringLiteral("The section name \"%1\" holds a character that an INI file cannot store in a "
                               "section name (a control character such as a line break, or \"]\").")
@@ -290,9 +310,9 @@ QString IniFile::refusal(const QString& section, const QString& key, const QStri
         return QStringLiteral("The key \"%1\" in [%2] cannot be stored in an INI file (it is empty, holds a "
                               "control character or \"=\", or starts with \"[\" or \";\").")
             .arg(key.simplified(), section);
-    if (holdsControlCharacter(value))
-        return QStringLiteral("The value of \"%1\" in [%2] holds a control character (such as a line break or "
-                              "a tab), which an INI file cannot store.")
+    if (holdsLineBreak(value))
+        return QStringLiteral("The value of \"%1\" in [%2] holds a line break (CR or LF) or a NUL character, "
+                              "which an INI file cannot store.")
             .arg(key, section);
     return {};
 }
@@ -323,7 +343,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         const qsizetype eq = line.text.indexOf('=');
         // The same value (blanks around it are not significant) keeps the line
         // byte for byte, so saving a file again changes only what changed.
-        if (line.text.mid(eq + 1).trimmed() == latin1(value).trimmed())
+        if (withoutBlanks(line.text.mid(eq + 1)) == withoutBlanks(latin1(value)))
             return true;
         // Keep the key's own spelling; only the value changes.
         modified_ = true;

@@ -10,9 +10,11 @@
 // half-written file behind.
 //
 // No write can change the file's structure. Section names, keys and values
-// never hold a control character (CR, LF, tab, any other code below 32, DEL);
-// a key is never empty, never holds "=" and never starts with "[" or ";"; a
-// section name never holds "]". A write that breaks one of these rules is
+// never hold a byte that ends a line (CR, LF) or the text (NUL); every other
+// byte, a tab or an ESC in a custom output's literal for instance, is data
+// and is kept as written and as read. Section names and keys hold no control
+// character at all. A key is never empty, never holds "=" and never starts
+// with "[" or ";"; a section name never holds "]". A write that breaks one of these rules is
 // refused: nothing changes, the write returns false, and the refusal sticks,
 // so save() fails with the same errorString() until the file is loaded
 // again. A caller that does not check each write therefore still cannot save
@@ -53,16 +55,21 @@ public:
     // A write was refused since the file was loaded; errorString() names the first.
     bool writeRefused() const { return writeRefused_; }
 
-    // Whether c is a control character that no section, key or value may hold.
+    // Whether c is a control character (below 32, or DEL): what the edits
+    // keep out of typed text, and what no section name or key may hold.
     static bool isControlCharacter(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
     static bool holdsControlCharacter(const QString& text);
+    // Whether c would break a line of the file (CR, LF) or end its text
+    // (NUL): the only bytes no value may hold.
+    static bool breaksLine(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isNull(); }
+    static bool holdsLineBreak(const QString& text);
 
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
     QStringList sections() const;
     // Keys of a section in file order.
     QStringList sectionKeys(const QString& section) const;
-    // "key=value" lines of a section in file order, values trimmed.
+    // "key=value" lines of a section in file order, values without the blanks around them.
     QStringList sectionValues(const QString& section) const;
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);

@@ -93,36 +93,54 @@ void TicketLayout::setPageSize(QSize size)
         rebuildHint(tag);
 }
 
-bool TicketLayout::isOffPage(int tag) const
+// Off the page along one axis when not even the first character cell fits
+// on the paper there.
+bool TicketLayout::offPageAcross(int tag) const
 {
-    if (!isFieldTag(tag))
-        return false;
     const PageText& t = text(tag);
-    // Off the page when not even the first character cell fits on the paper.
-    return t.left < 0 || t.top < 0 || qint64(t.left) + columnWidth_ > pageSize_.width()
-           || qint64(t.top) + lineHeight_ > pageSize_.height();
+    return isFieldTag(tag) && (t.left < 0 || qint64(t.left) + columnWidth_ > pageSize_.width());
 }
+
+bool TicketLayout::offPageDown(int tag) const
+{
+    const PageText& t = text(tag);
+    return isFieldTag(tag) && (t.top < 0 || qint64(t.top) + lineHeight_ > pageSize_.height());
+}
+
+bool TicketLayout::isOffPage(int tag) const { return offPageAcross(tag) || offPageDown(tag); }
 
 QPoint TicketLayout::displayPosition(int tag) const
 {
+    // Only the axis that lies off the paper is drawn at its edge; the other
+    // keeps the field's own place.
     const PageText& t = text(tag);
-    if (!isOffPage(tag))
-        return QPoint(t.left, t.top);
     const int maxLeft = std::max(0, pageSize_.width() - kTextWidth);
     const int maxTop = std::max(0, pageSize_.height() - kTextHeight);
-    return QPoint(std::clamp(t.left, 0, maxLeft), std::clamp(t.top, 0, maxTop));
+    return QPoint(offPageAcross(tag) ? std::clamp(t.left, 0, maxLeft) : t.left,
+                  offPageDown(tag) ? std::clamp(t.top, 0, maxTop) : t.top);
+}
+
+QPoint TicketLayout::position(int tag) const
+{
+    const PageText& t = text(tag);
+    return QPoint(t.left, t.top);
+}
+
+QString TicketLayout::offPageNote(int tag) const
+{
+    if (!isOffPage(tag))
+        return {};
+    return QStringLiteral("%1 (line %2, column %3) lies off the page and is drawn at its edge; drag it onto the "
+                          "page or change Top and Left in the grid.")
+        .arg(heading(tag), cell(tag, kRowRow), cell(tag, kColRow));
 }
 
 void TicketLayout::rebuildHint(int tag)
 {
-    QString hint = QStringLiteral("(%1,%2,%3,%4,%5)")
-                       .arg(heading(tag), cell(tag, kRowRow), cell(tag, kColRow))
-                       .arg(kTextHeight)
-                       .arg(kTextWidth);
-    if (isOffPage(tag))
-        hint += QStringLiteral("\nThis line and column lie off the page; drag the field onto the page or change "
-                               "Top and Left in the grid.");
-    pageText(tag).hint = hint;
+    pageText(tag).hint = QStringLiteral("(%1,%2,%3,%4,%5)")
+                             .arg(heading(tag), cell(tag, kRowRow), cell(tag, kColRow))
+                             .arg(kTextHeight)
+                             .arg(kTextWidth);
 }
 
 // ---- loading and saving ----
@@ -131,10 +149,11 @@ void TicketLayout::load(const std::array<TicketField, kTicketFieldCount>& fields
 {
     for (int tag = kFirstTag; tag <= kLastTag; ++tag) {
         const TicketField& f = fields[size_t(tag - 1)];
-        const QString row = QString::number(f.row);
+        // The grid shows what a save writes: rows and columns between 0 and 9999.
+        const QString row = QString::number(std::clamp(f.row, 0, kMaxCoordinate));
         setCell(tag, kRowRow, row);
         placeTicketField(tag, kRowRow, row);
-        const QString col = QString::number(f.col);
+        const QString col = QString::number(std::clamp(f.col, 0, kMaxCoordinate));
         setCell(tag, kColRow, col);
         placeTicketField(tag, kColRow, col);
         PageText& t = pageText(tag);
@@ -222,6 +241,10 @@ QString TicketLayout::FieldGridSetEditText(int col, int row, const QString& type
     // Only the last character is checked: "a5" stays (and places at 0).
     if (!t.isEmpty() && !isDigit(t.back()))
         t.chop(1);
+    // A negative number (pasted, or a sign typed in front) is saved as 0:
+    // the cell says so.
+    if (leadingInteger(t) < 0)
+        t = QStringLiteral("0");
     setCell(col, row, t);
     placeTicketField(col, row, t);
     modified();

@@ -67,6 +67,12 @@ public:
     QPoint displayPosition(int tag) const;
     // The text's place lies outside the page (it is drawn at the edge).
     bool isOffPage(int tag) const;
+    // The text's own place (Col x column width, Row x line height), where a
+    // drag starts from even when it is drawn at the edge.
+    QPoint position(int tag) const;
+    // For the status line: says that the field lies off the page; empty
+    // when it does not.
+    QString offPageNote(int tag) const;
 
     // ---- loading and saving ----
     // Writes Row, Col and the choice of every field into the grid and places,
@@ -119,6 +125,8 @@ public:
     void TextEndDock(int tag, QPoint rawPosition);
 
 private:
+    bool offPageAcross(int tag) const;
+    bool offPageDown(int tag) const;
     PageText& pageText(int tag) { return texts_[size_t(tag - 1)]; }
     void setCell(int col, int row, const QString& text) { cells_[size_t(row)][size_t(col)] = text; }
     void rebuildHint(int tag);

@@ -31,7 +31,11 @@ int lineHeightFor(int pixelsPerInch, int linesPerInch)
 int columnWidthFor(const QString& charWidthText)
 {
     const int width = leadingInteger(charWidthText.trimmed());
-    return width > 0 ? width : 12;
+    if (width <= 0)
+        return 12;
+    // The edit takes two digits; a wider value can only come from a file,
+    // and would take the page's arithmetic past the int range.
+    return std::min(width, kMaxColumnWidth);
 }
 
 int snapToStep(int position, int step)

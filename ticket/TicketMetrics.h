@@ -15,7 +15,9 @@ int linesPerInchOfItem(int item);
 // positive. Never below 1, so that positions can always be divided by it.
 int lineHeightFor(int pixelsPerInch, int linesPerInch);
 // Pixels per character column: the leading integer of the Char Width text;
-// 12 when that is not a positive number (0, empty, letters, negative).
+// 12 when that is not a positive number (0, empty, letters, negative); at
+// most kMaxColumnWidth, the most the two-digit edit can hold.
+constexpr int kMaxColumnWidth = 99;
 int columnWidthFor(const QString& charWidthText);
 
 // Snaps a pixel position to the nearest multiple of step; an exact half

@@ -1,10 +1,12 @@
 #include "transfer/DownloadBuilder.h"
 
+#include "link/ControlNames.h"
 #include "link/TransferLines.h"
 #include "params/CustomOutputLines.h"
 #include "params/NumberText.h"
 #include "params/ParameterSet.h"
 #include "platform/IniFile.h"
+#include "transfer/FramingBytes.h"
 #include "transfer/RecordCatalogue.h"
 
 #include <algorithm>
@@ -33,11 +35,63 @@ struct FieldRefused : std::exception {
 
 int decimalValue(const QString& stored) { return leadingInteger(stored.trimmed()); }
 
+// Where a stream format holds position pos: the number of its item (counted
+// from 1) and the item's text, or 0 when pos lies between items.
+int itemAt(const QString& format, qsizetype pos, QString* item)
+{
+    int number = 0;
+    qsizetype i = 0;
+    const qsizetype n = format.size();
+    while (i < n) {
+        qsizetype end = i; // last character of the item
+        if (format[i] == QLatin1Char('[')) {
+            const qsizetype close = format.indexOf(QLatin1Char(']'), i + 1);
+            end = close < 0 ? n - 1 : close;
+        } else if (format[i] == QLatin1Char('<')) {
+            end = std::min(i + 2, n - 1);
+        } else {
+            if (i == pos)
+                return 0;
+            ++i;
+            continue;
+        }
+        ++number;
+        if (pos >= i && pos <= end) {
+            *item = format.mid(i, end + 1 - i);
+            return number;
+        }
+        i = end + 1;
+    }
+    return 0;
+}
+
+// The output a custom output record belongs to, or 0 for other records.
+int outputOf(Record r)
+{
+    switch (r) {
+    case Record::CST:
+    case Record::CFM: return 1;
+    case Record::CS2:
+    case Record::CF2: return 2;
+    default: return 0;
+    }
+}
+
+// A control character in a text, by its name ("<HT>"), or the character itself.
+QString shownTextOf(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += c.unicode() < 0x20 ? controlMark(c.unicode()) : QString(c);
+    return out;
+}
+
 // One record line under construction; every field ends with its comma.
 class RecordLine {
 public:
     explicit RecordLine(Record r)
-        : bytes_(recordTag(r).toLatin1())
+        : record_(r)
+        , bytes_(recordTag(r).toLatin1())
     {
     }
     void raw(const QString& field) { bytes_ += field.toLatin1() + ','; }
@@ -50,12 +104,14 @@ public:
             refuse(key, QStringLiteral("holds %1, which does not fit its field").arg(stored.trimmed()));
         raw(QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')));
     }
-    // Text goes as it stands; a comma or a control character would break the record.
+    // Text goes as it stands, a tab or an ESC too; a comma or a byte of the
+    // transfer's framing would break the record.
     void text(const QString& key, const QString& value, bool commaAllowed = false)
     {
-        for (const QChar c : value) {
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                refuse(key, QStringLiteral("holds a control character, which the record cannot carry"));
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const QChar c = value[i];
+            if (isFramingByte(c))
+                refuseFraming(key, value, i);
             if (c == QLatin1Char(',') && !commaAllowed)
                 refuse(key, QStringLiteral("holds a comma, which the record cannot carry"));
         }
@@ -64,6 +120,30 @@ public:
     QByteArray finish() const { return bytes_ + "\r\n"; }
 
 private:
+    [[noreturn]] void refuseFraming(const QString& key, const QString& value, qsizetype i) const
+    {
+        const int output = outputOf(record_);
+        if (output == 0)
+            refuse(key, QStringLiteral("holds a control character, which the record cannot carry"));
+        const QString mark = controlMark(value[i].unicode());
+        if (key.compare(QLatin1String("Stream Format"), Qt::CaseInsensitive) != 0)
+            throw FieldRefused(QStringLiteral("Download refused: \"%1\" of custom output COM%2 holds %3, which the "
+                                              "transfer cannot carry.")
+                                   .arg(key)
+                                   .arg(output)
+                                   .arg(mark));
+        QString item;
+        const int number = itemAt(value, i, &item);
+        const QString where = number > 0
+                                  ? QStringLiteral("item %1 (%2)").arg(number).arg(shownTextOf(item))
+                                  : QStringLiteral("a character between its items");
+        throw FieldRefused(QStringLiteral("Download refused: the output string of custom output COM%1 holds %2 in "
+                                          "%3, which the transfer cannot carry.")
+                               .arg(output)
+                               .arg(mark, where));
+    }
+
+    Record record_;
     QByteArray bytes_;
 };
 

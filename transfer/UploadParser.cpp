@@ -73,10 +73,17 @@ public:
         : p_(p)
     {
     }
-    void section(const QString& name) { p_.lines << QLatin1Char('[') + name + QLatin1Char(']'); }
+    void section(const QString& name)
+    {
+        p_.lines << QLatin1Char('[') + name + QLatin1Char(']');
+        customOutput_ = name.startsWith(QLatin1String("Custom Output"));
+    }
     void key(const QString& key, const QString& value)
     {
-        p_.lines << key + QLatin1Char('=') + withoutControlCharacters(value);
+        // A custom output's literals and tokens may hold a tab or an ESC on
+        // purpose; every other text is plain.
+        p_.lines << key + QLatin1Char('=')
+                        + (customOutput_ ? withoutFramingBytes(value) : withoutControlCharacters(value));
     }
     // A field whose conversion raised: marked in the output, counted, and the
     // parse goes on with the next field.
@@ -93,6 +100,7 @@ public:
 
 private:
     UploadParse& p_;
+    bool customOutput_ = false; // the lines go into [Custom Output] or [Custom Output 2]
 };
 
 // Records with a fixed list of fields. False when a field's comma is missing.
@@ -208,6 +216,16 @@ QString withoutControlCharacters(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text)
         if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+            out += c;
+    return out;
+}
+
+QString withoutFramingBytes(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!isFramingByte(c))
             out += c;
     return out;
 }

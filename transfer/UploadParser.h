@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "transfer/FramingBytes.h"
+
 namespace dalmet::transfer {
 
 // Editor texts the records do not carry: the setpoints stand in when the
@@ -48,5 +50,9 @@ QString cutResolution(const QString& text);
 // Control characters (below 0x20, and DEL) taken out, so that text from the
 // line can never add lines or sections to a parameter file.
 QString withoutControlCharacters(const QString& text);
+
+// The text without framing bytes, so that text from the line can never add
+// lines or sections to a parameter file, nor end it.
+QString withoutFramingBytes(const QString& text);
 
 } // namespace dalmet::transfer

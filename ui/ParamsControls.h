@@ -16,6 +16,9 @@ QComboBox* pickList(QWidget* parent, const char* name, const QStringList& items)
 // shorten it but not make it longer. Only single-byte (Latin-1) characters
 // can be typed, and control characters (a pasted line break) are dropped.
 QLineEdit* limitedEdit(QWidget* parent, const char* name, int maxLength);
+// The same for a custom output's texts, which also take the characters the
+// bytes 0x80 to 0x9f are shown as ("\u20ac" for 0x80).
+QLineEdit* byteTextEdit(QWidget* parent, const char* name, int maxLength);
 
 // Selects index in the list, or nothing when index is outside it.
 void selectIndex(QComboBox* list, int index);

@@ -31,14 +31,16 @@ TEST(Definitions, ReadLoadsComOneAndWritesTheScratchFile)
     EXPECT_EQ(scratch.readAll(), "Stream Format=<W>[ kg]\r\nStart Token=5\r\nOK Token=\r\n");
 }
 
-TEST(Definitions, ControlCharactersReadFromAFileAreDropped)
+TEST(Definitions, ControlCharactersReadFromAFileAreKept)
 {
+    // A tab or an ESC read from a file is data: dropping it would change the
+    // file on the next save.
     DesignerFixture f;
     f.read({QStringLiteral("Motion Token=\x02M\x7f"), QStringLiteral("Stream Format=<G>\t[ kg]")},
            {QStringLiteral("Start Char Token=7\x01")});
-    EXPECT_TRUE(f.designer.TempCom1.contains("Motion Token=M"));
-    EXPECT_TRUE(f.designer.TempCom1.contains("Stream Format=<G>[ kg]"));
-    EXPECT_TRUE(f.designer.TempCom2.contains("Start Char Token=7"));
+    EXPECT_TRUE(f.designer.TempCom1.contains(QStringLiteral("Motion Token=\x02M\x7f")));
+    EXPECT_TRUE(f.designer.TempCom1.contains(QStringLiteral("Stream Format=<G>\t[ kg]")));
+    EXPECT_TRUE(f.designer.TempCom2.contains(QStringLiteral("Start Char Token=7\x01")));
 }
 
 TEST(Definitions, SwitchingKeepsEachOutputsEditsAndOneSaveWritesBoth)

@@ -98,6 +98,12 @@ TEST(StreamFormat, OverlongTextKeepsWholeItemsWithinFiveHundredElevenCharacters)
     EXPECT_EQ(rows[3].value, "<N>");
     EXPECT_EQ(rows[4].value, "");
     EXPECT_EQ(buildStreamFormat(rows, false).format.size(), 511);
+    QStringList dropped;
+    parseStreamFormat(QStringLiteral("<G>") + literal + QStringLiteral("<T><N><W>[a]x<Q>"), &dropped);
+    EXPECT_EQ(dropped, QStringList({"<W>", "[a]", "<Q>"})) << "every item from the first that does not fit";
+    dropped.clear();
+    parseStreamFormat(QStringLiteral("<G>") + literal + QStringLiteral("<T><N>"), &dropped);
+    EXPECT_TRUE(dropped.isEmpty());
 
     // A literal that alone is longer is not cut in half: nothing from it on is kept.
     const QString huge = QLatin1Char('[') + QString(600, QLatin1Char('y')) + QLatin1Char(']');

@@ -458,7 +458,7 @@ TEST_F(ParameterFileTest, AValueWithALineBreakIsNotSavedAndTheFileStaysAsItWas)
     const Case cases[] = {
         {"Custom Name", [](ParameterSet& s) { s.CustomName = "a\r\n[b]"; }},
         {"Node Address", [](ParameterSet& s) { s.NEBusID = "1\n"; }},
-        {"Height", [](ParameterSet& s) { s.EditHeight = "6.0\t"; }},
+        {"Height", [](ParameterSet& s) { s.EditHeight = "6.0\r"; }}, // a lone CR ends a line too
         {"Poll String", [](ParameterSet& s) { customoutput::setValue(s.TempCom2, "Poll String", "W\r\n[x]"); }},
     };
     const QByteArray old = goldenFile("factory-defaults.dat");

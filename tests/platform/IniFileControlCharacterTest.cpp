@@ -1,6 +1,6 @@
-// No write can change an INI file's structure: a section name, key or value
-// that holds a line break or another control character is refused, and the
-// refusal stops the save.
+// No write can change an INI file's structure: a section name or key that
+// holds a control character, or a value that holds a line break or NUL, is
+// refused, and the refusal stops the save. Any other byte of a value is data.
 #include "platform/IniFile.h"
 
 #include <QFile>
@@ -61,10 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"PastedLineBreakInAValue", "Configuration", "Custom Name", "a\r\n[b]"},
         Refused{"LineFeedInAValue", "Configuration", "Custom Name", "a\n[Calibration]\nScale Capacity=9"},
         Refused{"CarriageReturnInAValue", "Configuration", "Custom Name", "a\rb"},
-        Refused{"TabInAValue", "Configuration", "Custom Name", "a\tb"},
         Refused{"NulInAValue", "Configuration", "Custom Name", QString::fromLatin1("a\0b", 3)},
-        Refused{"EscapeInAValue", "Configuration", "Custom Name", "\x1b[2J"},
-        Refused{"DeleteInAValue", "Configuration", "Custom Name", "a\x7f"},
+        Refused{"LineFeedAloneInAValue", "Custom Output", "Stream Format", "[a\nb]"},
+        Refused{"TabInAKey", "Configuration", "Custom\tName", "x"},
         Refused{"LineBreakInANewKeysValue", "Calibration", "Primary Units", "1\r\n"},
         Refused{"LineBreakInAKey", "Configuration", "Custom\r\nName", "x"},
         Refused{"EqualsInAKey", "Configuration", "Custom Name=Bins", "x"},
@@ -96,6 +95,42 @@ TEST(IniFileWrite, PrintableTextOfEveryKindIsWritten)
     EXPECT_FALSE(ini.writeRefused());
     EXPECT_EQ(ini.readString("Custom Output", "Stream Format", ""), value);
     EXPECT_EQ(ini.sections(), QStringList({"Custom Output", "Ticket Format", "4to20ma"}));
+}
+
+TEST(IniFileWrite, ControlCharactersOtherThanLineBreaksAreDataAndKept)
+{
+    // A tab-separated output needs a tab in its literal; an ESC starts a
+    // printer's escape sequence. Neither can break a line, so both are kept.
+    const QString tabbed = QStringLiteral("<G>[\t]<N>[\t]");
+    const QString escape = QStringLiteral("\x1b" "E");
+    const QString deleted = QStringLiteral("a\x7f");
+    const QString endsInTab = QStringLiteral("[x]\t");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("line1.dat");
+    {
+        IniFile ini(path);
+        EXPECT_TRUE(ini.writeString("Custom Output", "Stream Format", tabbed));
+        EXPECT_TRUE(ini.writeString("Custom Output", "Motion Token", escape));
+        EXPECT_TRUE(ini.writeString("Custom Output", "Net Token", deleted));
+        EXPECT_TRUE(ini.writeString("Custom Output 2", "Stream Format", endsInTab));
+        ASSERT_TRUE(ini.save()) << ini.errorString().toStdString();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes, QByteArray("[Custom Output]\r\nStream Format=<G>[\t]<N>[\t]\r\nMotion Token=\x1b"
+                                "E\r\nNet Token=a\x7f\r\n[Custom Output 2]\r\nStream Format=[x]\t\r\n"));
+    IniFile again(path);
+    EXPECT_EQ(again.readString("Custom Output", "Stream Format", ""), tabbed);
+    EXPECT_EQ(again.readString("Custom Output", "Motion Token", ""), escape);
+    EXPECT_EQ(again.readString("Custom Output", "Net Token", ""), deleted);
+    EXPECT_EQ(again.readString("Custom Output 2", "Stream Format", ""), endsInTab) << "only blanks are not significant";
+    EXPECT_EQ(again.sectionValues("Custom Output 2"), QStringList{"Stream Format=" + endsInTab});
+    // Written again with the same values, the file stays byte for byte.
+    EXPECT_TRUE(again.writeString("Custom Output", "Stream Format", tabbed));
+    EXPECT_TRUE(again.writeString("Custom Output 2", "Stream Format", endsInTab));
+    EXPECT_FALSE(again.isModified());
+    EXPECT_EQ(again.toBytes(), bytes);
 }
 
 TEST(IniFileWrite, TheSameValueKeepsItsLineByteForByte)

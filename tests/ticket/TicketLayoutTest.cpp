@@ -379,7 +379,8 @@ TEST_F(TicketLayoutTest, FieldsOffThePageAreShownAtItsEdge)
         {"last line", {1, 35, 0}, {0, 560}, false, {1, 35, 0}},
         {"below the paper", {1, 999, 8}, {96, 560}, true, {1, 999, 8}},
         {"right of the paper", {1, 10, 50}, {188, 160}, true, {1, 10, 50}},
-        {"negative", {1, -4, -9}, {0, 0}, true, {1, 0, 0}},
+        // Shown as a save writes it: line 0, column 0, on the page.
+        {"negative", {1, -4, -9}, {0, 0}, false, {1, 0, 0}},
         {"beyond any ticket", {1, 2000000000, 12345}, {188, 560}, true, {1, 9999, 9999}},
     };
     for (const Case& c : cases) {
@@ -389,7 +390,10 @@ TEST_F(TicketLayoutTest, FieldsOffThePageAreShownAtItsEdge)
         layout.load(fields);
         EXPECT_EQ(layout.displayPosition(Time), c.shownAt);
         EXPECT_EQ(layout.isOffPage(Time), c.off);
-        EXPECT_EQ(layout.text(Time).hint.contains("off the page"), c.off);
+        EXPECT_EQ(layout.offPageNote(Time).contains("off the page"), c.off);
+        EXPECT_EQ(layout.text(Time).hint,
+                  QStringLiteral("(Time,%1,%2,16,100)").arg(c.saved.row).arg(c.saved.col))
+            << "the hint stays as it is; the note goes to the status line";
         EXPECT_EQ(stored()[0], c.saved);
         const QPoint at = layout.displayPosition(Time);
         EXPECT_TRUE(at.x() >= 0 && at.x() + TicketLayout::kTextWidth <= 288);
@@ -397,6 +401,65 @@ TEST_F(TicketLayoutTest, FieldsOffThePageAreShownAtItsEdge)
     }
     layout.setPageSize(QSize(0, 0)); // Height and Width read as 0
     EXPECT_EQ(layout.displayPosition(Gross), QPoint(0, 0));
+}
+
+TEST_F(TicketLayoutTest, OnlyTheAxisOffThePaperIsDrawnAtItsEdge)
+{
+    // 288 x 576 pixels; 8 lines per inch (12 pixels a line), 12 a column.
+    layout.setLinesPerInchItem(1);
+    struct Case {
+        const char* name;
+        int row, col;
+        bool off;
+        QPoint drawnAt;
+    };
+    const Case cases[] = {
+        {"one column inside the right edge", 10, 23, false, {276, 120}},
+        {"one column outside the right edge", 10, 24, true, {188, 120}},
+        {"off to the right, last line", 47, 26, true, {188, 564}},
+        {"last line, on the page", 47, 8, false, {96, 564}},
+        {"one line below the paper", 48, 8, true, {96, 560}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<TicketField, kTicketFieldCount> fields = defaults();
+        fields[Id - 1] = TicketField{1, c.row, c.col};
+        layout.load(fields);
+        EXPECT_EQ(layout.isOffPage(Id), c.off);
+        EXPECT_EQ(layout.displayPosition(Id), c.drawnAt);
+        EXPECT_EQ(layout.position(Id), QPoint(c.col * 12, c.row * 12)) << "its own place is kept";
+        EXPECT_EQ(layout.text(Id).hint, QStringLiteral("(ID,%1,%2,16,100)").arg(c.row).arg(c.col));
+    }
+}
+
+TEST_F(TicketLayoutTest, HintsStayAsTheyAreWhenThePageSizeChanges)
+{
+    std::array<TicketField, kTicketFieldCount> fields = defaults();
+    fields[Id - 1] = TicketField{1, 10, 26};
+    layout.setPageSize(QSize(816, 1056));
+    layout.load(fields);
+    ASSERT_FALSE(layout.isOffPage(Id));
+    EXPECT_EQ(layout.text(Id).hint, "(ID,10,26,16,100)");
+    EXPECT_TRUE(layout.offPageNote(Id).isEmpty());
+    layout.setPageSize(QSize(288, 576));
+    ASSERT_TRUE(layout.isOffPage(Id));
+    EXPECT_EQ(layout.text(Id).hint, "(ID,10,26,16,100)");
+    EXPECT_TRUE(layout.offPageNote(Id).contains("ID")) << layout.offPageNote(Id).toStdString();
+}
+
+TEST_F(TicketLayoutTest, TheGridShowsRowsAndColumnsAsASaveWritesThem)
+{
+    std::array<TicketField, kTicketFieldCount> fields = defaults();
+    fields[0] = TicketField{1, -3, 12000};
+    layout.load(fields);
+    EXPECT_EQ(layout.cell(Time, TopRow), "0");
+    EXPECT_EQ(layout.cell(Time, LeftRow), "9999");
+    EXPECT_EQ(stored()[0], (TicketField{1, 0, 9999}));
+
+    layout.FieldGridSelectCell(Time, TopRow);
+    EXPECT_EQ(layout.FieldGridSetEditText(Time, TopRow, "-5"), "0") << "a pasted negative number";
+    EXPECT_EQ(layout.cell(Time, TopRow), "0");
+    EXPECT_EQ(layout.FieldGridSetEditText(Time, TopRow, "a5"), "a5") << "as before: only the sign is mended";
 }
 
 } // namespace

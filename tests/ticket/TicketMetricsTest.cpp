@@ -40,6 +40,8 @@ TEST(TicketMetrics, ColumnWidthIsTheLeadingIntegerOfCharWidth)
     };
     const Case cases[] = {
         {"12", 12}, {"8", 8}, {"9x", 9}, {"0", 12}, {"", 12}, {"wide", 12}, {"-5", 12}, {"99", 99},
+        // Wider only from a file: at most the two-digit edit's 99.
+        {"100", 99}, {"2000000000", 99}, {"99999999999", 99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -407,14 +407,56 @@ TEST(DownloadBuilder, FieldsThatDoNotFitRefuseTheDownload)
          "Download refused: \"Checksum\" holds 12, which does not fit its field.",
          "Unable to Write Custom Output Definition."},
         {"ControlInStreamFormat", "Stream Format", "Stream Format=<A>\x02",
-         "Download refused: \"Stream Format\" holds a control character, which the record cannot carry.",
+         "Download refused: the output string of custom output COM1 holds <STX> in a character between its items, "
+         "which the transfer cannot carry.",
          "Unable to Write Custom String."},
+        {"FramingByteInALiteral", "Stream Format", "Stream Format=<A>[kg]<G>[a\x04" "b]",
+         "Download refused: the output string of custom output COM1 holds <EOT> in item 4 ([a<EOT>b]), which the "
+         "transfer cannot carry.",
+         "Unable to Write Custom String."},
+        {"AckInAToken", "Motion Token", "Motion Token=M\x06",
+         "Download refused: \"Motion Token\" of custom output COM1 holds <ACK>, which the transfer cannot carry.",
+         "Unable to Write Custom Output Definition."},
     };
     for (const Case& c : cases) {
         const DownloadBuild b = build(fileWith(c.key, c.line));
         EXPECT_FALSE(b.ok) << c.name;
         EXPECT_EQ(b.failureLines.join(QLatin1Char('|')).toStdString(), std::string(c.refused) + "|" + c.step)
             << c.name;
+    }
+}
+
+TEST(DownloadBuilder, TabsAndEscapesInACustomOutputAreSent)
+{
+    // A tab-separated output and a printer's escape are data; only the
+    // bytes of the transfer's framing are refused.
+    QByteArray file = fileWith("Stream Format", "Stream Format=<G>[\t]<N>[\x1b" "E]");
+    file = fileWith("Motion Token", "Motion Token=\x1bM\x7f", file);
+    const DownloadBuild b = build(file);
+    ASSERT_TRUE(b.ok) << b.failureLines.join(" | ").toStdString();
+    EXPECT_TRUE(b.text.contains("[CST],<G>[\t]<N>[\x1b" "E],\r\n")) << b.text.constData();
+    EXPECT_TRUE(b.text.contains(",kg,\x1bM\x7f,O,")) << b.text.constData();
+}
+
+TEST(DownloadBuilder, FramingBytesInTheSecondOutputNameIt)
+{
+    struct Case {
+        char byte;
+        const char* mark;
+    };
+    const Case cases[] = {{'\x00', "<NUL>"}, {'\x02', "<STX>"}, {'\x04', "<EOT>"}, {'\x06', "<ACK>"},
+                          {'\x15', "<NAK>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        DownloadEditorState e = editorState();
+        e.twoCustomOutputs = true;
+        QByteArray second = kSecondOutput;
+        second.replace("[ ]<M>", QByteArray("[ ]<M>[") + c.byte + "]");
+        const DownloadBuild b = build(QByteArray(kFile) + second, e);
+        EXPECT_FALSE(b.ok);
+        EXPECT_EQ(b.failureLines.value(0).toStdString(),
+                  std::string("Download refused: the output string of custom output COM2 holds ") + c.mark
+                      + " in item 7 ([" + c.mark + "]), which the transfer cannot carry.");
     }
 }
 

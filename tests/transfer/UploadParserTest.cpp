@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"HexEmpty", 7, 20, "", "Block Char Token=0"},
                       FieldCase{"HexNotHex", 7, 20, "ZZ", "Block Char Token=0"},
                       FieldCase{"CharWidthAsText", 5, 3, "08", "Char Width=08"},
-                      FieldCase{"ControlCharactersRemoved", 7, 23, "M\x01\x7fX", "Motion Token=MX"},
+                      FieldCase{"ControlCharactersKeptInAToken", 7, 23, "M\x01\x7fX", "Motion Token=M\x01\x7fX"},
                       FieldCase{"EscapeRemovedFromName", 0, 9, "\"A\x1b" "B\"", "Custom Name=AB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -297,6 +297,21 @@ TEST(UploadParser, StreamFormatKeepsItsOwnCommas)
     ASSERT_EQ(p.outcome, UploadOutcome::Success);
     EXPECT_TRUE(p.lines.contains("Stream Format=<A>,<B>"));
     EXPECT_TRUE(p.lines.contains("Stream Format=<G>"));
+}
+
+TEST(UploadParser, ControlCharactersOtherThanFramingBytesAreKept)
+{
+    QStringList lines = kTenRecords;
+    lines[6] = QStringLiteral("[CST],<G>[\t]<N>[\x1b\x02x],");
+    lines[7] = QStringLiteral("[CFM],0,0,0,6,0,0,0,0,1,0,0,4,0D,W<D>,2,02,3,0D,0,20,lb,kg,\x1bM\r,O,GR,TA,NT,,I,");
+    const UploadParse p = parseUpload(lines, 10, kEditor);
+    ASSERT_EQ(p.outcome, UploadOutcome::Success);
+    EXPECT_TRUE(p.lines.contains(QStringLiteral("Stream Format=<G>[\t]<N>[\x1bx]"))) << text(p.lines);
+    EXPECT_TRUE(p.lines.contains(QStringLiteral("Motion Token=\x1bM"))) << text(p.lines);
+    for (const QString& line : p.lines)
+        for (const QChar c : line)
+            EXPECT_TRUE(c.unicode() != 0 && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                << line.toStdString();
 }
 
 TEST(UploadParser, FailuresAndErrors)

@@ -483,12 +483,13 @@ TEST_F(CustomOutputPageTest, FileWithBadValuesLoadsWhatItCanAndSavesTheRestBack)
     EXPECT_EQ(savedValue("Custom Output 2", "Justify"), "99");
 
     // An edit stores the output being edited by its rules: what the page could
-    // not show keeps its file value, the grid's own format replaces the text.
+    // not show keeps its file value; a stream format too long for the grid is
+    // kept as read, since its grid was not changed.
     page->Weight_Digits->setText("7");
     form.FileSaveClick();
     EXPECT_EQ(savedValue("Custom Output 2", "Justify"), "99");
     EXPECT_EQ(savedValue("Custom Output 2", "Weight Digits"), "7");
-    EXPECT_EQ(savedValue("Custom Output 2", "Stream Format"), "");
+    EXPECT_EQ(savedValue("Custom Output 2", "Stream Format"), "[" + QString(600, QLatin1Char('q')) + "]<G>");
     EXPECT_EQ(savedValue("Custom Output", "Decimal Point"), "7");
 }
 

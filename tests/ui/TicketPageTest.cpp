@@ -291,8 +291,11 @@ TEST_F(TicketPageTest, BadSizesNeverPutAFieldOffThePaperAndSaveSaneValues)
     EXPECT_EQ(ini.readString("Page Size", "Height", "?"), "2");
     EXPECT_EQ(ini.readString("Page Size", "Width", "?"), "2");
     EXPECT_EQ(ini.readString("Page Size", "Top Margin", "?"), "99999");
-    page->EditHeight->setText("-3");
-    page->EditWidth->setText("wide");
+    // Typed by the user, such sizes are saved tidied.
+    for (auto [edit, typed] : {std::pair{page->EditHeight, "-3"}, std::pair{page->EditWidth, "wide"}}) {
+        edit->clear();
+        QTest::keyClicks(edit, QLatin1String(typed));
+    }
     const IniFile again = saved();
     EXPECT_EQ(again.readString("Page Size", "Height", "?"), "0.0");
     EXPECT_EQ(again.readString("Page Size", "Width", "?"), "0.0");

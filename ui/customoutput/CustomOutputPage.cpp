@@ -294,11 +294,14 @@ void CustomOutputPage::showControls()
         charBox(w)->setText(c.boxCaption[size_t(w)]);
         charBox(w)->setVisible(c.boxVisible(w));
     }
-    PollStr_Text->setText(c.pollString);
+    // Texts of bytes: 0x80 to 0x9f shown as the character boxes show them.
+    PollStr_Text->setText(dalmet::ui::editorText(c.pollString));
     PollStr_Text->setVisible(c.pollStringVisible());
-    for (int t = 0; t < kTokenCount; ++t)
-        if (tokenEdits_[size_t(t)]->text() != c.tokens[size_t(t)])
-            tokenEdits_[size_t(t)]->setText(c.tokens[size_t(t)]);
+    for (int t = 0; t < kTokenCount; ++t) {
+        const QString shown = dalmet::ui::editorText(c.tokens[size_t(t)]);
+        if (tokenEdits_[size_t(t)]->text() != shown)
+            tokenEdits_[size_t(t)]->setText(shown);
+    }
     syncing_ = was;
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 using dalmet::ui::CharBox;
+using dalmet::ui::byteTextEdit;
 using dalmet::ui::limitedEdit;
 using dalmet::ui::pickList;
 using namespace dalmet::customoutput;
@@ -70,7 +71,7 @@ QWidget* CustomOutputPage::buildTokensTab()
     StartChar_Text = charBoxIn(WrappersGroup, "StartChar_Text");
     StopChar_Text = charBoxIn(WrappersGroup, "StopChar_Text");
     BlockChar_Text = charBoxIn(WrappersGroup, "BlockChar_Text");
-    PollStr_Text = limitedEdit(WrappersGroup, "PollStr_Text", 32);
+    PollStr_Text = byteTextEdit(WrappersGroup, "PollStr_Text", 32);
     PollStr_Text->setMinimumWidth(PollStr_Text->maximumWidth());
     PollStr_Text->setToolTip(QLatin1String(kPollHint));
     PollStr_Text->hide();
@@ -94,7 +95,7 @@ QWidget* CustomOutputPage::buildTokensTab()
     PollStrExample->setSizePolicy(keep);
     PollStrExample->hide();
     wg->addWidget(PollStrExample, row, 0, 1, 4);
-    CharEdit = limitedEdit(WrappersGroup, "CharEdit", 1);
+    CharEdit = byteTextEdit(WrappersGroup, "CharEdit", 1);
     CharEdit->setMaximumWidth(QWIDGETSIZE_MAX); // it takes the width of the box it covers
     CharEdit->hide();
 
@@ -106,7 +107,7 @@ QWidget* CustomOutputPage::buildTokensTab()
             static const char* const names[kTokenCount] = {"Primary_Token", "Secondary_Token", "Motion_Token",
                                                            "Capacity_Token", "Gross_Token", "Tare_Token",
                                                            "Net_Token", "OK_Token", "Invalid_Token"};
-            QLineEdit* edit = limitedEdit(group, names[token], 8);
+            QLineEdit* edit = byteTextEdit(group, names[token], 8);
             edit->installEventFilter(this);
             tokenEdits_[size_t(token)] = edit;
             g->addWidget(new QLabel(QLatin1String(caption), group), r, 0, Qt::AlignRight);
@@ -173,14 +174,21 @@ void CustomOutputPage::connectTokens()
         connect(tokenEdits_[size_t(t)], &QLineEdit::textChanged, this, [this, t](const QString& text) {
             if (syncing_)
                 return;
-            designer_.controls().tokens[size_t(t)] = text;
+            // The bytes 0x80 to 0x9f are typed as the characters they are shown as.
+            QString bytes;
+            if (!typedBytes(text, &bytes))
+                return;
+            designer_.controls().tokens[size_t(t)] = bytes;
             designer_.OutputSettingChange();
         });
     }
     connect(PollStr_Text, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (syncing_)
             return;
-        designer_.controls().pollString = text;
+        QString bytes;
+        if (!typedBytes(text, &bytes))
+            return;
+        designer_.controls().pollString = bytes;
         designer_.OutputSettingChange();
     });
     PollStr_Text->installEventFilter(this);

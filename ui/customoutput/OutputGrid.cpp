@@ -1,5 +1,7 @@
 #include "ui/customoutput/OutputGrid.h"
 
+#include "platform/IniFile.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
@@ -30,10 +32,16 @@ public:
     }
     State validate(QString& input, int&) const override
     {
-        for (const QChar c : input)
-            if (c.unicode() > 0xff || c.unicode() < 0x20 || c.unicode() == 0x7f)
-                return Invalid;
-        if (!designer_.fitsTyped(row_, input)) {
+        // Any byte but a line break or NUL: a tab is what a tab-separated
+        // output needs. The bytes 0x80 to 0x9f are typed as they are shown.
+        QString bytes;
+        if (!customoutput::typedBytes(input, &bytes) || IniFile::holdsLineBreak(bytes))
+            return Invalid;
+        if (const QString why = customoutput::literalRefusal(bytes); !why.isEmpty()) {
+            designer_.refuse(why);
+            return Invalid;
+        }
+        if (!designer_.fitsTyped(row_, bytes)) {
             designer_.refuseLength();
             return Invalid;
         }
@@ -46,6 +54,15 @@ private:
 };
 
 } // namespace
+
+QString editorText(const QString& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const QChar c : bytes)
+        out += customoutput::shownByte(c);
+    return out;
+}
 
 OutputGridModel::OutputGridModel(CustomOutputDesigner& designer, QObject* parent)
     : QAbstractTableModel(parent)
@@ -66,7 +83,11 @@ QVariant OutputGridModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case ItemColumn: return QString::number(r);
         case DataTypeColumn: return designer_.row(r).dataType;
-        case ValueColumn: return designer_.row(r).value;
+        case ValueColumn:
+            // Shown with control characters by name ("<HT>"); edited as the
+            // characters themselves.
+            return role == Qt::DisplayRole ? customoutput::shownText(designer_.row(r).value)
+                                           : editorText(designer_.row(r).value);
         default: return {};
         }
     }
@@ -102,7 +123,10 @@ bool OutputGridModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
-    return designer_.OutputGridSetEditText(index.column(), index.row() + 1, value.toString());
+    QString bytes;
+    if (!customoutput::typedBytes(value.toString(), &bytes))
+        return false;
+    return designer_.OutputGridSetEditText(index.column(), index.row() + 1, bytes);
 }
 
 void OutputGridModel::rowsChanged()
@@ -119,6 +143,10 @@ OutputGridDelegate::OutputGridDelegate(CustomOutputDesigner& designer, QObject* 
 QWidget* OutputGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
 {
+    // A stream format read longer than the indicator takes is cut by the
+    // first change: the user agrees to that before typing.
+    if (!designer_.confirmCut())
+        return nullptr;
     auto* edit = new QLineEdit(parent);
     edit->setFont(option.font); // the grid's bold face, as the cell shows it
     edit->setObjectName(QStringLiteral("OutputGridEditor"));
@@ -127,7 +155,9 @@ QWidget* OutputGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     edit->setValidator(new LiteralValidator(designer_, row, edit));
     // Each keystroke changes the item at once, as the preview shows.
     connect(edit, &QLineEdit::textEdited, this, [this, row](const QString& text) {
-        designer_.OutputGridSetEditText(ValueColumn, row, text);
+        QString bytes;
+        if (customoutput::typedBytes(text, &bytes))
+            designer_.OutputGridSetEditText(ValueColumn, row, bytes);
     });
     return edit;
 }

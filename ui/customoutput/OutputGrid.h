@@ -32,8 +32,9 @@ private:
     customoutput::CustomOutputDesigner& designer_;
 };
 
-// The in-place editor of a Value cell: single-byte characters only, no
-// control characters, and never a stream format past 511 characters. Every
+// The in-place editor of a Value cell: single-byte characters only, no line
+// break, no "]" that would end the literal early, and never a stream format
+// past 511 characters. Every
 // keystroke goes to the designer at once.
 class OutputGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
 private:
     customoutput::CustomOutputDesigner& designer_;
 };
+
+// A Value as its in-place editor holds it: the bytes 0x80 to 0x9f as the
+// characters they are shown as, every other byte as it is.
+QString editorText(const QString& bytes);
 
 // Sets up the view: column titles and widths, fonts, colours, row heights.
 void InitOutputGrid(QTableView* grid);

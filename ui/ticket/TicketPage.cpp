@@ -4,6 +4,7 @@
 #include "params/NumberText.h"
 #include "params/ParameterLists.h"
 #include "ticket/SampleTicket.h"
+#include "ticket/TicketFields.h"
 #include "ui/ParamsControls.h"
 #include "ui/ticket/SampleTicketView.h"
 #include "ui/ticket/TicketFieldGrid.h"
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using dalmet::ui::limitedEdit;
@@ -90,8 +92,14 @@ TTicketPage::TTicketPage(dalmet::ParameterEditorSession& session, QWidget* paren
 
     auto* pageColumn = new QVBoxLayout;
     auto* pageTitle = new QLabel(QStringLiteral("Ticket layout: drag the fields into place"), this);
+    OffPageStatus = new QLabel(this);
+    OffPageStatus->setObjectName(QStringLiteral("OffPageStatus"));
+    OffPageStatus->setStyleSheet(QStringLiteral("color: #b00000;"));
+    OffPageStatus->setWordWrap(true);
+    OffPageStatus->hide();
     pageColumn->addWidget(pageTitle);
     pageColumn->addWidget(PageScroll, 1);
+    pageColumn->addWidget(OffPageStatus);
     auto* previewColumn = new QVBoxLayout;
     auto* previewTitle = new QLabel(QStringLiteral("Print preview (sample values)"), this);
     previewColumn->addWidget(previewTitle);
@@ -117,6 +125,7 @@ TTicketPage::TTicketPage(dalmet::ParameterEditorSession& session, QWidget* paren
     connect(FieldGrid, &TFieldGrid::layoutEdited, this, [this] {
         Paper->refresh();
         refreshPreview();
+        refreshOffPageStatus();
     });
 
     connect(Printer, &QComboBox::activated, this, &TTicketPage::PrinterClick);
@@ -124,7 +133,10 @@ TTicketPage::TTicketPage(dalmet::ParameterEditorSession& session, QWidget* paren
     connect(Inhibit, &QComboBox::currentIndexChanged, this, &TTicketPage::ParameterChanged);
     connect(LinesPerInch, &QComboBox::currentIndexChanged, this, &TTicketPage::LinesPerInchChange);
     connect(CharWidth, &QLineEdit::textChanged, this, &TTicketPage::CharWidthChange);
-    for (QLineEdit* edit : {EditHeight, EditWidth, EditTop, EditLeft, EditBottom, EditRight}) {
+    const std::array<QLineEdit*, 6> edits = paperEdits();
+    for (size_t i = 0; i < edits.size(); ++i) {
+        QLineEdit* edit = edits[i];
+        connect(edit, &QLineEdit::textEdited, this, [this, i] { paperEdited_[i] = true; });
         connect(edit, &QLineEdit::textChanged, this, &TTicketPage::PaperSettingsChange);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { PaperSettingsExit(edit); });
     }
@@ -188,6 +200,7 @@ void TTicketPage::showValues(const dalmet::ParameterSet& s)
     EditLeft->setText(s.EditLeft);
     EditBottom->setText(s.EditBottom);
     EditRight->setText(s.EditRight);
+    paperEdited_.fill(false);
     // The metrics first, then the fields are placed with them.
     layout_.setLinesPerInchItem(s.LinesPerInch);
     layout_.setCharWidthText(s.CharWidth);
@@ -203,13 +216,27 @@ void TTicketPage::storeValues(dalmet::ParameterSet* s) const
     s->LinesPerInch = LinesPerInch->currentIndex();
     s->CharWidth = CharWidth->text();
     s->Inhibit = Inhibit->currentIndex();
-    s->EditHeight = ticket::inchTextToSave(EditHeight->text());
-    s->EditWidth = ticket::inchTextToSave(EditWidth->text());
-    s->EditTop = ticket::inchTextToSave(EditTop->text());
-    s->EditLeft = ticket::inchTextToSave(EditLeft->text());
-    s->EditBottom = ticket::inchTextToSave(EditBottom->text());
-    s->EditRight = ticket::inchTextToSave(EditRight->text());
+    s->EditHeight = paperTextToSave(EditHeight);
+    s->EditWidth = paperTextToSave(EditWidth);
+    s->EditTop = paperTextToSave(EditTop);
+    s->EditLeft = paperTextToSave(EditLeft);
+    s->EditBottom = paperTextToSave(EditBottom);
+    s->EditRight = paperTextToSave(EditRight);
     layout_.store(&s->Ticket);
+}
+
+std::array<QLineEdit*, 6> TTicketPage::paperEdits() const
+{
+    return {EditHeight, EditWidth, EditTop, EditLeft, EditBottom, EditRight};
+}
+
+QString TTicketPage::paperTextToSave(const QLineEdit* edit) const
+{
+    const std::array<QLineEdit*, 6> edits = paperEdits();
+    for (size_t i = 0; i < edits.size(); ++i)
+        if (edits[i] == edit && paperEdited_[i])
+            return ticket::inchTextToSave(edit->text());
+    return edit->text();
 }
 
 void TTicketPage::clearGridSelection() { FieldGrid->clearSelectionState(); }
@@ -268,6 +295,12 @@ void TTicketPage::PaperSettingsChange()
 
 void TTicketPage::PaperSettingsExit(QLineEdit* edit)
 {
+    // Only a text the user edited is tidied: passing through an edit leaves
+    // the value read from the file as it stands.
+    const std::array<QLineEdit*, 6> edits = paperEdits();
+    const auto it = std::find(edits.begin(), edits.end(), edit);
+    if (it == edits.end() || !paperEdited_[size_t(it - edits.begin())])
+        return;
     const QString tidy = ticket::tidyInchText(edit->text());
     if (tidy != edit->text())
         edit->setText(tidy);
@@ -300,6 +333,17 @@ void TTicketPage::refreshAll()
     FieldGrid->refresh();
     Paper->refresh();
     refreshPreview();
+    refreshOffPageStatus();
+}
+
+void TTicketPage::refreshOffPageStatus()
+{
+    QStringList notes;
+    for (int tag = ticket::kFirstTag; tag <= ticket::kLastTag; ++tag)
+        if (layout_.text(tag).shown && layout_.isOffPage(tag))
+            notes << layout_.offPageNote(tag);
+    OffPageStatus->setText(notes.join(QLatin1Char('\n')));
+    OffPageStatus->setVisible(!notes.isEmpty());
 }
 
 void TTicketPage::refreshPreview()

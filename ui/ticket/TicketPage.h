@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +71,8 @@ public:
 
     TFieldGrid* FieldGrid = nullptr;
     TicketPaper* Paper = nullptr;
+    // Below the page: names the fields that lie off the paper.
+    QLabel* OffPageStatus = nullptr;
     QScrollArea* PageScroll = nullptr;
     SampleTicketView* Preview = nullptr;
     QScrollArea* PreviewScroll = nullptr;
@@ -76,9 +80,16 @@ public:
 private:
     QWidget* buildPrinterGroups();
     dalmet::ticket::PageTexts pageTexts() const;
+    // The six size and margin edits, in the order of PageTexts.
+    std::array<QLineEdit*, 6> paperEdits() const;
+    // The text a save writes for one of them: as it stands unless the user
+    // edited it, so a file opened and saved keeps its own spelling.
+    QString paperTextToSave(const QLineEdit* edit) const;
     void refreshAll();
     void refreshPreview();
+    void refreshOffPageStatus();
 
     dalmet::ParameterEditorSession& session_;
     dalmet::ticket::TicketLayout layout_;
+    std::array<bool, 6> paperEdited_{}; // by the user since the values were shown
 };

@@ -167,7 +167,9 @@ bool TicketPaper::eventFilter(QObject* watched, QEvent* e)
         const QPoint global = me->globalPosition().toPoint();
         Q_EMIT textPressed(t->tag());
         if (me->button() == Qt::LeftButton && !drag_) {
-            drag_ = Drag{t->tag(), {t->pos(), global, scrollPosition()}};
+            // The drag starts from the field's own place, not from the edge
+            // where a field off the page is drawn.
+            drag_ = Drag{t->tag(), {layout_.position(t->tag()), global, scrollPosition()}, t->pos()};
             outline_->move(pos() + t->pos());
             outline_->show();
             outline_->raise();
@@ -197,8 +199,9 @@ bool TicketPaper::eventFilter(QObject* watched, QEvent* e)
 
 void TicketPaper::moveOutline(QPoint globalCursor)
 {
-    const QPoint raw = dalmet::ticket::dropPosition(drag_->start, globalCursor, scrollPosition());
-    outline_->move(pos() + raw);
+    // The outline moves from where the text is drawn, by as much as the cursor and the page moved.
+    const dalmet::ticket::DragStart drawn{drag_->drawnAt, drag_->start.cursor, drag_->start.scroll};
+    outline_->move(pos() + dalmet::ticket::dropPosition(drawn, globalCursor, scrollPosition()));
 }
 
 void TicketPaper::endDrag(QPoint globalCursor, bool drop)
@@ -206,6 +209,9 @@ void TicketPaper::endDrag(QPoint globalCursor, bool drop)
     outline_->hide();
     const Drag d = *drag_;
     drag_.reset();
-    if (drop)
-        Q_EMIT textDropped(d.tag, dalmet::ticket::dropPosition(d.start, globalCursor, scrollPosition()));
+    const QPoint raw = dalmet::ticket::dropPosition(d.start, globalCursor, scrollPosition());
+    // A press and release that moved nothing is a click, not a drop: the
+    // field keeps its place (one drawn at the edge is not moved there).
+    if (drop && raw != d.start.textPosition)
+        Q_EMIT textDropped(d.tag, raw);
 }

@@ -68,7 +68,8 @@ protected:
 private:
     struct Drag {
         int tag = 0;
-        dalmet::ticket::DragStart start;
+        dalmet::ticket::DragStart start; // from the text's own place
+        QPoint drawnAt;                  // where the text is drawn (at the edge when off the page)
     };
     QPoint scrollPosition() const;
     void moveOutline(QPoint globalCursor);
