@@ -63,6 +63,7 @@ bool IndicatorLink::decodeFrame()
         ok = false;
     }
     showPanel();
+    Q_EMIT frameDecoded();
     return ok;
 }
 

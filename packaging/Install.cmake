@@ -38,7 +38,7 @@ set(CPACK_PACKAGE_NAME dalmet)
 set(CPACK_PACKAGE_VENDOR "Norvane Scales")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC Utility for the KX480")
 set(CPACK_PACKAGE_CONTACT "Norvane Scales")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6serialport6, fonts-dseg")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6serialport6, libqt6charts6, fonts-dseg")
 # xdg-open, the default reader of the operator's manual.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # Completion for dalmet-cli is loaded through bash-completion.

@@ -3,13 +3,14 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dseg
   clang libclang-rt-dev
   xvfb xauth
   poppler-utils
   groff-base
+  imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
