@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 using namespace dalmet::trend;
