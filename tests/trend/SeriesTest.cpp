@@ -23,7 +23,7 @@ Sample at(qint64 ms, double v, std::uint8_t flags = 0)
 std::vector<std::size_t> runSizes(const Series& s)
 {
     std::vector<std::size_t> n;
-    for (const Run& r : s.runs())
+    for (const trend::Run& r : s.runs())
         n.push_back(r.samples.size());
     return n;
 }
@@ -77,7 +77,7 @@ TEST(TrendSeries, KeepsTheLongestSpanOnly)
     const qint64 end = 150LL * 60 * 1000;
     for (qint64 t = 0; t <= end; t += 1000)
         s.append(QStringLiteral("kg"), at(t, 1));
-    const Run& run = s.runs().front();
+    const trend::Run& run = s.runs().front();
     EXPECT_GE(run.samples.front().ms, end - Series::kKeepMs - 61 * 1000);
     EXPECT_LE(run.samples.front().ms, end - Series::kKeepMs);
     // A run wholly older than the span goes.
@@ -89,7 +89,7 @@ TEST(TrendSeries, KeepsTheLongestSpanOnly)
 
 TEST(TrendReduction, KeepsEachColumnsLowestAndHighestInTimeOrder)
 {
-    Run run{QStringLiteral("kg"), {}};
+    trend::Run run{QStringLiteral("kg"), {}};
     // Column 0 is [0, 100), column 1 [100, 200), column 2 [200, 300].
     for (const Sample& s : {at(0, 5), at(20, 9), at(40, 1), at(60, 4), // column 0: high 9 at 20, low 1 at 40
                             at(120, 3),                                // column 1: one reading
@@ -105,7 +105,7 @@ TEST(TrendReduction, KeepsEachColumnsLowestAndHighestInTimeOrder)
 
 TEST(TrendReduction, NoNumberSplitsTheLineAndTheRangeClips)
 {
-    Run run{QStringLiteral("kg"), {}};
+    trend::Run run{QStringLiteral("kg"), {}};
     for (const Sample& s : {at(0, 1), at(10, 2), at(20, 0, kOutOfRange), at(30, 3), at(40, 4), at(50, 5)})
         run.samples.push_back(s);
     const auto pieces = reduceRun(run, 10, 40, 1000);
@@ -119,7 +119,7 @@ TEST(TrendReduction, NoNumberSplitsTheLineAndTheRangeClips)
 
 TEST(TrendReduction, TwoHoursAtTwentyFramesFitTheColumns)
 {
-    Run run{QStringLiteral("kg"), {}};
+    trend::Run run{QStringLiteral("kg"), {}};
     const qint64 end = 120LL * 60 * 1000;
     for (qint64 t = 0; t < end; t += 50)
         run.samples.push_back(at(t, double(t % 7)));

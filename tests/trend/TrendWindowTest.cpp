@@ -18,6 +18,7 @@
 #include <QDateTimeAxis>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,8 +92,9 @@ TEST_F(TrendWindowTest, F5AndItsLabelOpenTheWindowBesideTheOtherKeys)
     for (int i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(keys[i]->text(), texts[i]);
         EXPECT_EQ(keys[i]->parentWidget(), form->Panel1);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(keys[i]->x(), keys[i - 1]->x() + keys[i - 1]->width() - 1) << texts[i].toStdString();
+        }
     }
 
     EXPECT_EQ(form->TrendForm, nullptr);
@@ -116,7 +118,8 @@ TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
     EXPECT_EQ(form->Trend->series().sampleCount(), 3u);
     w->refresh();
     EXPECT_EQ(w->Chart->drawnLines(), 1);
-    EXPECT_EQ(w->Chart->drawnPoints(), 3);
+    // The three came within one pixel column: its lowest and highest remain.
+    EXPECT_EQ(w->Chart->drawnPoints(), 2);
     EXPECT_EQ(w->Chart->valueAxis()->titleText(), QStringLiteral("Weight (kg)"));
     EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Mean: 12.60 kg")))
         << w->FiguresLabel->text().toStdString();
