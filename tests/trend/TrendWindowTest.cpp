@@ -121,6 +121,9 @@ TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
     // The three came within one pixel column: its lowest and highest remain.
     EXPECT_EQ(w->Chart->drawnPoints(), 2);
     EXPECT_EQ(w->Chart->valueAxis()->titleText(), QStringLiteral("Weight (kg)"));
+    // The time of day under the plot: room is left below it for the labels.
+    const QRectF area = w->Chart->chart()->plotArea();
+    EXPECT_LT(area.bottom(), w->Chart->chart()->size().height() - 15) << "no time axis labels";
     EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Mean: 12.60 kg")))
         << w->FiguresLabel->text().toStdString();
     EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Frames in motion: 1")));

@@ -26,6 +26,9 @@ TrendChartView::TrendChartView(QWidget* parent)
 {
     setObjectName(QStringLiteral("TrendChart"));
     auto* c = new QChart;
+    // The chart first, its axes after: axes added to a chart before the view
+    // takes it lose the time axis's labels and grid.
+    setChart(c);
     c->legend()->hide();
     c->setAnimationOptions(QChart::NoAnimation);
     c->setMargins(QMargins(4, 4, 8, 4));
@@ -36,7 +39,6 @@ TrendChartView::TrendChartView(QWidget* parent)
     axisY_->setLabelFormat(QStringLiteral("%.2f"));
     c->addAxis(axisX_, Qt::AlignBottom);
     c->addAxis(axisY_, Qt::AlignLeft);
-    setChart(c);
     // Thin lines over hundreds of points: antialiasing costs more than it shows.
     setRenderHint(QPainter::Antialiasing, false);
     setRubberBand(QChartView::NoRubberBand);
