@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
-#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,10 +118,10 @@ TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
     EXPECT_EQ(w->Chart->drawnLines(), 1);
     // The three came within one pixel column: its lowest and highest remain.
     EXPECT_EQ(w->Chart->drawnPoints(), 2);
-    EXPECT_EQ(w->Chart->valueAxis()->titleText(), QStringLiteral("Weight (kg)"));
+    EXPECT_EQ(w->Chart->valueAxisTitle(), QStringLiteral("Weight (kg)"));
     // The time of day under the plot: room is left below it for the labels.
-    const QRectF area = w->Chart->chart()->plotArea();
-    EXPECT_LT(area.bottom(), w->Chart->chart()->size().height() - 15) << "no time axis labels";
+    const QRectF area = w->Chart->plotArea();
+    EXPECT_LT(area.bottom(), w->Chart->plotHeight() - 15) << "no time axis labels";
     EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Mean: 12.60 kg")))
         << w->FiguresLabel->text().toStdString();
     EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Frames in motion: 1")));
@@ -131,7 +129,7 @@ TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
     // A unit change: a second line, and the axis follows the new unit.
     receive(frame("27.78", ' ', "LB", "GR"));
     w->refresh();
-    EXPECT_EQ(w->Chart->valueAxis()->titleText(), QStringLiteral("Weight (lb)"));
+    EXPECT_EQ(w->Chart->valueAxisTitle(), QStringLiteral("Weight (lb)"));
     EXPECT_EQ(form->Trend->series().runs().size(), 2u);
 
     QTest::mouseClick(w->CopyFiguresButton, Qt::LeftButton);
@@ -176,12 +174,12 @@ TEST_F(TrendWindowTest, AMouseDragZoomsIntoTheStretchUnderIt)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     form->Trend->setClock([now] { return now; });
     w->refresh();
-    const QRectF area = w->Chart->chart()->plotArea();
+    const QRectF area = w->Chart->plotArea();
     ASSERT_GT(area.width(), 100);
     const int y = int(area.center().y());
     const QPoint from(int(area.left() + area.width() * 0.25), y);
     const QPoint to(int(area.left() + area.width() * 0.75), y);
-    QWidget* vp = w->Chart->viewport();
+    QWidget* vp = w->Chart->plotWidget();
     QTest::mousePress(vp, Qt::LeftButton, {}, from);
     QTest::mouseMove(vp, QPoint((from.x() + to.x()) / 2, y));
     QTest::mouseMove(vp, to);
@@ -194,7 +192,7 @@ TEST_F(TrendWindowTest, AMouseDragZoomsIntoTheStretchUnderIt)
     EXPECT_NEAR(double(form->Trend->shownRange().toMs), double(now - 75'000), double(2 * pixel));
     EXPECT_EQ(w->PauseButton->text(), QStringLiteral("Resume"));
     EXPECT_TRUE(w->ResetZoomButton->isEnabled());
-    EXPECT_EQ(w->Chart->timeAxis()->min().toMSecsSinceEpoch(), form->Trend->shownRange().fromMs);
+    EXPECT_EQ(w->Chart->timeAxisFromMs(), form->Trend->shownRange().fromMs);
 
     QTest::mouseClick(w->ResetZoomButton, Qt::LeftButton);
     EXPECT_FALSE(form->Trend->zoomed());

@@ -1,6 +1,12 @@
 #include "ui/trend/TrendChartView.h"
 
+#include "trend/ColumnReduction.h"
 #include "trend/TrendSession.h"
+
+#include <QChartView>
+#include <QVBoxLayout>
+#include <functional>
+#include <vector>
 
 #include <QDateTime>
 #include <QDateTimeAxis>
@@ -21,10 +27,58 @@ const QColor kHoldMark(40, 90, 220);
 const QColor kNetMark(20, 150, 60);
 } // namespace
 
+class TrendPlot : public QChartView {
+public:
+    explicit TrendPlot(QWidget* parent);
+    void render(const TrendSession& session);
+
+    std::function<void(qint64, qint64)> zoomRequested;
+    int drawnPoints_ = 0;
+    int drawnLines_ = 0;
+    QDateTimeAxis* axisX_;
+    QValueAxis* axisY_;
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QLineSeries* lineAt(int i);
+    qint64 msAt(int x) const;
+
+    std::vector<QLineSeries*> lines_;
+    // Shading and marks of the last render.
+    std::vector<Stretch> motion_, range_, hold_, net_;
+    QRubberBand* band_ = nullptr;
+    QPoint dragFrom_;
+    bool dragging_ = false;
+};
+
 TrendChartView::TrendChartView(QWidget* parent)
-    : QChartView(parent)
+    : QWidget(parent)
+    , plot_(new TrendPlot(this))
 {
     setObjectName(QStringLiteral("TrendChart"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(plot_);
+    plot_->zoomRequested = [this](qint64 from, qint64 to) { Q_EMIT zoomRequested(from, to); };
+}
+
+void TrendChartView::render(const TrendSession& session) { plot_->render(session); }
+int TrendChartView::drawnPoints() const { return plot_->drawnPoints_; }
+int TrendChartView::drawnLines() const { return plot_->drawnLines_; }
+QString TrendChartView::valueAxisTitle() const { return plot_->axisY_->titleText(); }
+qint64 TrendChartView::timeAxisFromMs() const { return plot_->axisX_->min().toMSecsSinceEpoch(); }
+QRectF TrendChartView::plotArea() const { return plot_->chart()->plotArea(); }
+double TrendChartView::plotHeight() const { return plot_->chart()->size().height(); }
+QWidget* TrendChartView::plotWidget() const { return plot_->viewport(); }
+
+TrendPlot::TrendPlot(QWidget* parent)
+    : QChartView(parent)
+{
     auto* c = new QChart;
     // The chart first, its axes after: axes added to a chart before the view
     // takes it lose the time axis's labels and grid.
@@ -45,7 +99,7 @@ TrendChartView::TrendChartView(QWidget* parent)
     band_ = new QRubberBand(QRubberBand::Rectangle, this);
 }
 
-QLineSeries* TrendChartView::lineAt(int i)
+QLineSeries* TrendPlot::lineAt(int i)
 {
     while (int(lines_.size()) <= i) {
         auto* s = new QLineSeries;
@@ -60,7 +114,7 @@ QLineSeries* TrendChartView::lineAt(int i)
     return lines_[std::size_t(i)];
 }
 
-void TrendChartView::render(const TrendSession& session)
+void TrendPlot::render(const TrendSession& session)
 {
     const TimeRange range = session.shownRange();
     const Series& series = session.series();
@@ -114,7 +168,7 @@ void TrendChartView::render(const TrendSession& session)
     viewport()->update();
 }
 
-void TrendChartView::drawForeground(QPainter* painter, const QRectF& rect)
+void TrendPlot::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QChartView::drawForeground(painter, rect);
     const QRectF area = chart()->plotArea();
@@ -141,7 +195,7 @@ void TrendChartView::drawForeground(QPainter* painter, const QRectF& rect)
     painter->restore();
 }
 
-qint64 TrendChartView::msAt(int x) const
+qint64 TrendPlot::msAt(int x) const
 {
     const QRectF area = chart()->plotArea();
     const double from = double(axisX_->min().toMSecsSinceEpoch());
@@ -150,7 +204,7 @@ qint64 TrendChartView::msAt(int x) const
     return qint64(std::llround(from + f * (to - from)));
 }
 
-void TrendChartView::mousePressEvent(QMouseEvent* e)
+void TrendPlot::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton && chart()->plotArea().contains(e->position())) {
         dragging_ = true;
@@ -163,7 +217,7 @@ void TrendChartView::mousePressEvent(QMouseEvent* e)
     QChartView::mousePressEvent(e);
 }
 
-void TrendChartView::mouseMoveEvent(QMouseEvent* e)
+void TrendPlot::mouseMoveEvent(QMouseEvent* e)
 {
     if (dragging_) {
         const QRectF area = chart()->plotArea();
@@ -177,7 +231,7 @@ void TrendChartView::mouseMoveEvent(QMouseEvent* e)
     QChartView::mouseMoveEvent(e);
 }
 
-void TrendChartView::mouseReleaseEvent(QMouseEvent* e)
+void TrendPlot::mouseReleaseEvent(QMouseEvent* e)
 {
     if (dragging_ && e->button() == Qt::LeftButton) {
         dragging_ = false;
@@ -185,7 +239,7 @@ void TrendChartView::mouseReleaseEvent(QMouseEvent* e)
         const int x = e->position().toPoint().x();
         // A click is not a stretch.
         if (std::abs(x - dragFrom_.x()) >= 4)
-            Q_EMIT zoomRequested(msAt(std::min(x, dragFrom_.x())), msAt(std::max(x, dragFrom_.x())));
+            zoomRequested(msAt(std::min(x, dragFrom_.x())), msAt(std::max(x, dragFrom_.x())));
         e->accept();
         return;
     }
