@@ -7,8 +7,9 @@
 //
 // Two hours: the same weight, 144 000 frames for two simulated hours, fed to
 // the trend session on a simulated clock while the window redraws once a
-// simulated second. Reports the memory growth, then the time of a redraw
-// (plot, figures and paint) with the full two hours on screen.
+// five simulated seconds. Reports the memory growth, then the time of a
+// redraw (plot, figures and paint) with the full two hours on screen, as wall
+// time and as the main thread's CPU time (the fairer figure on a busy machine).
 //
 //   trend_bench [--seconds N]     (live run, default 60 s)
 #include "sim/Indicator.h"
@@ -171,7 +172,7 @@ void twoHours(TMainForm& form)
         // Now and then the scale moves for a second.
         ind.setMotion(i % 6000 < 20);
         session.addReading(dalmet::readingFromFrame(ind.displayFrame(), QDateTime::fromMSecsSinceEpoch(clock)));
-        if (i % 20 == 0) {
+        if (i % 100 == 0) {
             w.refresh();
             QCoreApplication::processEvents();
         }
@@ -185,20 +186,23 @@ void twoHours(TMainForm& form)
                 double(rssEnd - rssStart) / 1024.0);
 
     // Redraws with two hours on screen: render, figures, and a synchronous paint.
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     for (int i = 0; i < 200; ++i) {
         clock += 50;
         ind.advance(50);
         session.addReading(dalmet::readingFromFrame(ind.displayFrame(), QDateTime::fromMSecsSinceEpoch(clock)));
         QElapsedTimer r;
+        const qint64 cpu0 = threadCpuNs();
         r.start();
         w.refresh();
         w.repaint();
         ms.push_back(double(r.nsecsElapsed()) / 1e6);
+        cpuMs.push_back(double(threadCpuNs() - cpu0) / 1e6);
     }
-    std::printf("redraw with two hours on the 120-minute span (%d points drawn): p50 %.2f ms, p99 %.2f ms, "
-                "max %.2f ms\n",
-                w.Chart->drawnPoints(), percentile(ms, 50), percentile(ms, 99), percentile(ms, 100));
+    std::printf("redraw with two hours on the 120-minute span (%d points drawn): wall p50 %.2f ms, p99 %.2f ms, "
+                "max %.2f ms; CPU p50 %.2f ms, p99 %.2f ms\n",
+                w.Chart->drawnPoints(), percentile(ms, 50), percentile(ms, 99), percentile(ms, 100),
+                percentile(cpuMs, 50), percentile(cpuMs, 99));
 }
 
 } // namespace

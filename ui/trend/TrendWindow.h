@@ -16,8 +16,9 @@ class TrendSession;
 class TrendWindow : public QWidget {
     Q_OBJECT
 public:
-    // How often the plot, the figures and the recording's line are redrawn.
-    static constexpr int kRefreshMs = 250;
+    // How often the plot, the figures and the recording's line are redrawn:
+    // twice a second looks live and keeps a two-hour plot cheap.
+    static constexpr int kRefreshMs = 500;
 
     explicit TrendWindow(dalmet::trend::TrendSession* session, QWidget* parent = nullptr);
 
