@@ -9,7 +9,6 @@
 #include "ui/trend/TrendWindow.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -70,7 +69,12 @@ void TMainForm::buildTrend()
     F5TrendButton->setObjectName(QStringLiteral("F5TrendButton"));
     F5TrendButton->setStyleSheet(QStringLiteral("color:lime;font-weight:bold;font-size:11px;"));
     F5TrendButton->setCursor(Qt::PointingHandCursor);
-    static_cast<QHBoxLayout*>(Panel1->layout())->addWidget(F5TrendButton);
+    // At the right end of the bar, outside its layout: the four labels keep
+    // the places they had.
+    F5TrendButton->adjustSize();
+    F5TrendButton->move(Panel1->width() - 8 - F5TrendButton->width(),
+                        (Panel1->height() - F5TrendButton->height()) / 2);
+    F5TrendButton->raise();
 
     auto* filter = new TrendKeyFilter(this);
     installEventFilter(filter);

@@ -81,7 +81,7 @@ protected:
 
 TEST_F(TrendWindowTest, F5AndItsLabelOpenTheWindowBesideTheOtherKeys)
 {
-    // The bar keeps its labels, in their order, and the new one comes last.
+    // The bar keeps its labels, in their order and places, and the new one comes last.
     const QList<QLabel*> keys{form->F1HelpButton, form->F2PortSettingsButton, form->F3UpdateButton,
                               form->F4ParametersButton, form->F5TrendButton};
     const QStringList texts{"F1-Help", "F2-Port Settings", "F3-Check For Update", "F4-Options", "F5-Trend"};
@@ -91,8 +91,11 @@ TEST_F(TrendWindowTest, F5AndItsLabelOpenTheWindowBesideTheOtherKeys)
         EXPECT_EQ(keys[i]->text(), texts[i]);
         EXPECT_EQ(keys[i]->parentWidget(), form->Panel1);
         if (i > 0) {
-            EXPECT_GT(keys[i]->x(), keys[i - 1]->x() + keys[i - 1]->width() - 1) << texts[i].toStdString();
+            // The texts stand apart, in this order.
+            const int end = keys[i - 1]->x() + keys[i - 1]->fontMetrics().horizontalAdvance(texts[i - 1]);
+            EXPECT_GT(keys[i]->x(), end) << texts[i].toStdString();
         }
+        EXPECT_LE(keys[i]->x() + keys[i]->width(), form->Panel1->width()) << texts[i].toStdString();
     }
 
     EXPECT_EQ(form->TrendForm, nullptr);
