@@ -117,6 +117,10 @@ ParsedArguments parseArguments(const QStringList& args)
                 true;
             continue;
         }
+        if (a == QLatin1String("--csv") || a == QLatin1String("--stats")) {
+            (a == QLatin1String("--csv") ? o.csv : o.stats) = true;
+            continue;
+        }
         // In diff, "--device" stands for a side: the indicator. The device
         // may follow it ("--device /dev/ttyUSB0", "--device=PATH"); once both
         // sides are given, "--device PATH" is the line option again.
@@ -201,7 +205,7 @@ ParsedArguments parseArguments(const QStringList& args)
             {QStringLiteral("update"), QStringLiteral("update FILE.hex")},
             {QStringLiteral("diff"), QStringLiteral("diff A B (each a parameter file or --device)")},
             {QStringLiteral("weight"), QStringLiteral("weight")},
-            {QStringLiteral("monitor"), QStringLiteral("monitor [--count N] [--seconds S]")}};
+            {QStringLiteral("monitor"), QStringLiteral("monitor [--count N] [--seconds S] [--csv] [--stats]")}};
         p.error = QStringLiteral("%1 takes %2; usage: dalmet-cli [options] %3")
                       .arg(o.command,
                            wanted == 0   ? QStringLiteral("no arguments")
@@ -219,6 +223,14 @@ ParsedArguments parseArguments(const QStringList& args)
         p.error = QStringLiteral("--dry-run, --no-backup and --no-verify go with download and restore only");
         return p;
     }
+    if ((o.csv || o.stats) && o.command != QLatin1String("monitor")) {
+        p.error = QStringLiteral("--csv and --stats go with monitor only");
+        return p;
+    }
+    if (o.csv && o.json) {
+        p.error = QStringLiteral("--csv and --json are two formats; give one");
+        return p;
+    }
     return p;
 }
 
@@ -230,6 +242,7 @@ QString usageText()
         "Commands:\n"
         "  weight                 one reading of the indicator's display\n"
         "  monitor                a line per display frame (--count N, --seconds S)\n"
+        "                         --csv: CSV rows under a header; --stats: the figures at the end\n"
         "  key NAME               press a front-panel key: ZERO, TARE, NET, UNITS, PRINT, MENU, ENTER\n"
         "  tare WEIGHT            send a typed tare\n"
         "  upload FILE            store the indicator's parameter set in FILE (an old FILE is kept as .bak)\n"

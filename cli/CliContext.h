@@ -31,6 +31,8 @@ struct LineOptions {
 struct CliOptions {
     LineOptions line;
     bool json = false;                // --json
+    bool csv = false;                 // --csv (monitor): CSV rows
+    bool stats = false;               // --stats (monitor): the figures at the end
     std::optional<qint64> count;      // --count N (monitor)
     std::optional<double> seconds;    // --seconds S (monitor)
     QString command;                  // weight, monitor, key, tare, upload, download, update, diff,

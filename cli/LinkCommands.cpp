@@ -1,5 +1,6 @@
 // weight, monitor, key and tare: the front panel from a terminal.
 #include "cli/Commands.h"
+#include "cli/MonitorOutput.h"
 #include "cli/ReadingOutput.h"
 #include "cli/StationCommand.h"
 #include "link/TransferLines.h"
@@ -61,11 +62,18 @@ int runMonitor(CliContext& ctx)
     // -1: no time limit.
     const qint64 windowMs = ctx.options.seconds ? qint64(*ctx.options.seconds * 1000) : -1;
     qint64 printed = 0;
+    MonitorOutput output(ctx);
+    output.begin();
+    // The figures close every ending, Ctrl+C and silence included.
+    const auto finish = [&](int code) {
+        output.finish();
+        return code;
+    };
     QObject::connect(station.get(), &IndicatorStation::frameDecoded, station.get(),
                      [&](const DisplayReading& r) {
                          if (count && printed >= *count)
                              return;
-                         printReading(ctx, r, true);
+                         output.reading(r);
                          ++printed;
                      });
     station->startPolling();
@@ -77,22 +85,22 @@ int runMonitor(CliContext& ctx)
             wait = qMin(wait, windowMs - clock.elapsed());
         const bool got = wait > 0 && station->waitForFrame(int(wait));
         if (count && printed >= *count)
-            return kExitOk;
+            return finish(kExitOk);
         // Ctrl+C ends a monitor: that is how it is stopped; so does a
         // reader that has seen enough (monitor | head -3).
         if (interrupted() || outputClosed(ctx))
-            return kExitOk;
+            return finish(kExitOk);
         if (windowMs >= 0 && clock.elapsed() >= windowMs) {
             if (printed > 0)
-                return kExitOk;
+                return finish(kExitOk);
             ctx.error(QStringLiteral("no display frame from %1 in %2 s")
                           .arg(station->device())
                           .arg(*ctx.options.seconds));
-            return kExitLine;
+            return finish(kExitLine);
         }
         if (!got) {
             ctx.error(silenceMessage(*station));
-            return kExitLine;
+            return finish(kExitLine);
         }
     }
 }

@@ -71,6 +71,7 @@ bool IndicatorLink::decodeFrame()
     showPanel();
     // Long runs count the frames shown from this line.
     qCDebug(lcLink).noquote() << "frame shown" << panel_.Weight;
+    Q_EMIT frameDecoded();
     return ok;
 }
 

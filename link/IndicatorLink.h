@@ -83,6 +83,10 @@ public:
     void setTransferHooks(TransferHooks* hooks);
     TransferHooks& transferHooks() { return *hooks_; }
 
+Q_SIGNALS:
+    // A display frame was decoded onto the panel; state().FrameText holds it.
+    void frameDecoded();
+
 private:
     void pollStep();
     void timedOut();

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dseg
   clang libclang-rt-dev
@@ -12,6 +12,7 @@ packages=(
   groff-base
   librsvg2-bin
   dpkg-dev lintian desktop-file-utils appstream
+  imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "sim/AlteredValueConsole.h"
 #include "sim/BootLoaderConsole.h"
+#include "sim/NoisyWeight.h"
 #include "sim/PcModeConsole.h"
 
 #include <QStringList>
@@ -30,7 +31,7 @@ QString commandHelp()
                 "          drift on|off | hold on|off | motion on|off\n"
                 "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
                 "          fieldbus <status line>|auto|silent (the answer to ENQ)\n")
-        + pcModeHelp() + QStringLiteral("\n") + alteredValueHelp() + QStringLiteral("\n") + bootLoaderHelp()
+        + noisyHelp() + QStringLiteral("\n") + pcModeHelp() + QStringLiteral("\n") + alteredValueHelp() + QStringLiteral("\n") + bootLoaderHelp()
         + QStringLiteral("\n          status | help | quit");
 }
 
@@ -88,6 +89,8 @@ QString applyCommand(PtyDriver& d, const QString& line)
         return pc;
     if (const QString boot = applyBootLoaderCommand(d, w); !boot.isNull())
         return boot;
+    if (const QString noisy = applyNoisyCommand(d, w); !noisy.isNull())
+        return noisy;
     Indicator& ind = d.indicator();
     const QString& cmd = w[0];
     const QString arg = w.value(1);

@@ -1,5 +1,7 @@
 #include "sim/Indicator.h"
 
+#include "sim/NoisyWeight.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -182,6 +184,15 @@ void Indicator::applyTare(const QByteArray& text)
     net_ = true;
 }
 
+void Indicator::setNoisy(bool on)
+{
+    if (on && !noisy_)
+        noisy_ = std::make_unique<NoisyWeight>();
+    else if (!on)
+        noisy_.reset();
+    noisyKg_ = 0;
+}
+
 void Indicator::setHold(bool on)
 {
     if (on && !hold_)
@@ -189,7 +200,7 @@ void Indicator::setHold(bool on)
     hold_ = on;
 }
 
-double Indicator::grossKg() const { return weightKg_ + driftKg_ + jitterKg_ - zeroKg_; }
+double Indicator::grossKg() const { return weightKg_ + driftKg_ + jitterKg_ + noisyKg_ - zeroKg_; }
 
 double Indicator::shownKg() const
 {
@@ -303,6 +314,7 @@ void Indicator::advance(int ms)
     // A slow swing of 50 g over half a minute, like a settling load.
     driftKg_ = drift_ ? 0.05 * std::sin(2 * M_PI * double(elapsedMs_) / 30000.0) : 0;
     jitterKg_ = motion_ ? (random_.generateDouble() - 0.5) * 0.04 : 0;
+    noisyKg_ = noisy_ ? noisy_->advance(ms) : 0;
     if (mode_)
         mode_->advance(*this, ms);
     retired_.clear();

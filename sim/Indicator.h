@@ -20,6 +20,7 @@
 namespace kx480 {
 
 class Indicator;
+class NoisyWeight;
 
 class IndicatorMode {
 public:
@@ -89,6 +90,9 @@ public:
     void setWeightKg(double kg) { weightKg_ = kg; }
     double weightKg() const { return weightKg_; }
     void setDrift(bool on) { drift_ = on; }
+    // A creeping, noisy load cell (NoisyWeight.h).
+    void setNoisy(bool on);
+    bool noisy() const { return noisy_ != nullptr; }
     void setHold(bool on);
     bool hold() const { return hold_; }
     void setMotion(bool on) { motion_ = on; }
@@ -152,6 +156,8 @@ private:
     bool menu_ = false;
     double driftKg_ = 0;
     double jitterKg_ = 0;
+    std::unique_ptr<NoisyWeight> noisy_;
+    double noisyKg_ = 0;
     qint64 elapsedMs_ = 0;
     bool inTare_ = false;
     QByteArray tareText_;

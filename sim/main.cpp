@@ -29,6 +29,8 @@ int main(int argc, char** argv)
     const QCommandLineOption unit(QStringLiteral("unit"), QStringLiteral("lb, kg, g or oz (lb)."), QStringLiteral("unit"),
                                   QStringLiteral("lb"));
     const QCommandLineOption drift(QStringLiteral("drift"), QStringLiteral("Let the weight drift slowly."));
+    const QCommandLineOption noisy(QStringLiteral("noisy"),
+                                   QStringLiteral("A creeping, noisy load cell: the weight creeps, wanders and jitters."));
     const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Hold the display."));
     const QCommandLineOption motion(QStringLiteral("motion"), QStringLiteral("The scale is in motion."));
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Line rate to report (19200)."),
@@ -70,7 +72,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("Seconds a vanished or dropped device stays away (3)."),
                                   QStringLiteral("n"), QStringLiteral("3"));
     p.addOptions({slowChunks, dropEnd, link, vanishEvery, gone});
-    p.addOptions({rate, demand, weight, unit, drift, hold, motion, baud, silent, garbage, split, shortFrames, quiet,
+    p.addOptions({rate, demand, weight, unit, drift, noisy, hold, motion, baud, silent, garbage, split, shortFrames, quiet,
                   pace, records, outputs, pcNak, uploadSilent, readyAfter, noStx, splitRecords});
     p.process(app);
 
@@ -79,7 +81,7 @@ int main(int argc, char** argv)
                       QStringLiteral("unit ") + p.value(unit)};
     if (p.isSet(demand))
         setup << QStringLiteral("mode demand");
-    for (const auto& [opt, word] : {std::pair{&drift, "drift"}, {&hold, "hold"}, {&motion, "motion"},
+    for (const auto& [opt, word] : {std::pair{&drift, "drift"}, {&noisy, "noisy"}, {&hold, "hold"}, {&motion, "motion"},
                                     {&silent, "silent"}, {&garbage, "garbage"}, {&split, "split"},
                                     {&shortFrames, "short"}, {&pace, "pace"}, {&pcNak, "pc-nak"},
                                     {&uploadSilent, "upload-silent"}, {&readyAfter, "ready-after"},

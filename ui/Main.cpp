@@ -85,6 +85,7 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
     buildDebugMonitor();
     buildTransfer();
     buildUpdatePanel();
+    buildTrend();
     ShuttingDownPanel->raise();
 }
 

@@ -21,12 +21,16 @@ class IndicatorFace;
 class KeyArea;
 class AnnunciatorArrow;
 class MainLinkHost;
+class TrendWindow;
 namespace dalmet {
 class DebugMonitor;
 class IndicatorLink;
 class UpdateDriver;
 namespace transfer {
 class TransferExchange;
+}
+namespace trend {
+class TrendSession;
 }
 }
 
@@ -120,6 +124,14 @@ public:
     QPushButton* RetryUpdate = nullptr;
     QPushButton* CloseUpdate = nullptr;
     QLabel* HoldYourHorses = nullptr;
+
+    // Weight trend (MainTrend.cpp): every decoded frame goes into the session
+    // from the start; "F5-Trend" (or F5) shows its window.
+    void buildTrend();
+    void F5TrendButtonClick();
+    dalmet::trend::TrendSession* Trend = nullptr;
+    TrendWindow* TrendForm = nullptr;
+    QLabel* F5TrendButton = nullptr;
 
     dalmet::NamedSemaphore TransferSemaphore;
     dalmet::SerialPort* ComPort = nullptr;

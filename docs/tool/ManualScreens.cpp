@@ -10,11 +10,17 @@
 #include "ui/Main.h"
 #include "ui/Params.h"
 #include "ui/VersionLists.h"
+#include "station/DisplayReading.h"
+#include "trend/TrendSession.h"
+#include "ui/trend/TrendWindow.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRandomGenerator>
+#include <cmath>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QUuid>
@@ -115,6 +121,29 @@ QMap<QString, QImage> takeManualScreens()
 
     out[QStringLiteral("about-box.png")] = shot(HelpAboutForm);
     HelpAboutForm->hide();
+
+    // The weight trend: five minutes of a creeping, noisy weight in kg, with a
+    // few seconds of motion. After the frames above, on a clock of its own.
+    {
+        const qint64 end = QDateTime::currentMSecsSinceEpoch() + 10 * 60 * 1000;
+        main->Trend->setClock([end] { return end; });
+        QRandomGenerator noise(48207);
+        for (qint64 t = end - 5 * 60 * 1000; t <= end; t += 100) {
+            const double x = double(t - (end - 5 * 60 * 1000)) / (5 * 60 * 1000);
+            const bool moving = x > 0.55 && x < 0.58;
+            const double kg = 12.5 + 0.03 * x + (noise.generateDouble() - 0.5) * 0.012
+                + (moving ? 0.08 * std::sin(x * 900) : 0.0);
+            const QByteArray frame = QByteArray::number(kg, 'f', 2).rightJustified(7, ' ') + (moving ? 'M' : ' ')
+                + QByteArray("KG GR    ");
+            main->Trend->addReading(readingFromFrame(frame, QDateTime::fromMSecsSinceEpoch(t)));
+        }
+        main->F5TrendButtonClick();
+        main->TrendForm->resize(900, 600);
+        main->TrendForm->refresh();
+        out[QStringLiteral("trend-window.png")] = shot(main->TrendForm);
+        main->TrendForm->hide();
+        main->Trend->setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    }
 
     // A firmware update on its way: ten lines, four of them acknowledged.
     const QString hex = programFile(QStringLiteral("KX480 v1.11.13.hex"));

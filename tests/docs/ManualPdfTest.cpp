@@ -46,6 +46,7 @@ TEST(OperatorsManual, TextHoldsEveryChapterTitle)
         "Connecting an Indicator on Linux",
         "Port Settings",
         "The Front Panel and Its Keys",
+        "The Weight Trend",
         "The Parameter Editor",
         "The Configuration Page",
         "The Calibration Page",
@@ -98,14 +99,14 @@ TEST(OperatorsManual, HoldsTheScreenshotsOfTheWindows)
 {
     ASSERT_TRUE(QFileInfo::exists(kManual));
     // One picture per window shown: front panel, port settings, five editor
-    // pages, the update panel and the about box.
+    // pages, the update panel, the about box and the weight trend.
     const QStringList rows = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), kManual})
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     int images = 0;
     for (const QString& row : rows.mid(2)) // two heading lines
         if (row.contains(QLatin1String(" image ")))
             ++images;
-    EXPECT_GE(images, 9);
+    EXPECT_GE(images, 10);
 }
 
 } // namespace

@@ -1,0 +1,242 @@
+// The weight trend's costs, with the trend window open on its 120-minute span.
+//
+// Live: the simulated KX480 streams a creeping, noisy weight at 20 frames a
+// second over a pseudo-terminal (in its own thread) to the main window; the
+// trend window is open and redraws itself. Reports the CPU of Dalmet's (the
+// main) thread and its memory at the start and the end.
+//
+// Two hours: the same weight, 144 000 frames for two simulated hours, fed to
+// the trend session on a simulated clock while the window redraws once a
+// five simulated seconds. Reports the memory growth, then the time of a
+// redraw (plot, figures and paint) with the full two hours on screen, as wall
+// time and as the main thread's CPU time (the fairer figure on a busy machine).
+//
+//   trend_bench [--seconds N]     (live run, default 60 s)
+#include "sim/Indicator.h"
+#include "sim/PtyDriver.h"
+#include "station/DisplayReading.h"
+#include "trend/TrendSession.h"
+#include "ui/ComPorts.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/trend/TrendChartView.h"
+#include "ui/trend/TrendWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+qint64 threadCpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+long rssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return -1;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
+    return v[i];
+}
+
+class SimThread : public QThread {
+public:
+    QString path;
+    std::atomic<bool> ready{false};
+    std::atomic<int> frames{0};
+
+protected:
+    void run() override
+    {
+        kx480::PtyDriver sim;
+        sim.setBaud(115200);
+        sim.setFrameRate(20);
+        sim.indicator().setUnit(kx480::Unit::Kg);
+        sim.indicator().setWeightKg(12.5);
+        sim.indicator().setNoisy(true);
+        sim.afterEotWrite = [&](const QByteArray&, qint64) { ++frames; };
+        if (!sim.start()) {
+            std::fprintf(stderr, "trend_bench: no pseudo-terminal: %s\n", qPrintable(sim.errorString()));
+            ready = true;
+            return;
+        }
+        path = sim.devicePath();
+        ready = true;
+        exec();
+    }
+};
+
+int liveRun(TMainForm& form, int seconds)
+{
+    SimThread sim;
+    sim.start();
+    while (!sim.ready)
+        QThread::msleep(5);
+    if (sim.path.isEmpty())
+        return 1;
+    ComForm->Device->setEditText(sim.path);
+    form.F5TrendButtonClick();
+    form.TrendForm->SpanBox->setCurrentIndex(form.TrendForm->SpanBox->findData(120));
+    form.PollTimer->start();
+
+    long rssStart = 0;
+    qint64 cpuStart = 0;
+    QElapsedTimer wall;
+    int framesStart = 0;
+    std::size_t samplesStart = 0;
+    int rc = 0;
+    QTimer::singleShot(3000, [&] {
+        if (!form.state.Connected) {
+            std::fprintf(stderr, "trend_bench: the link did not open\n");
+            rc = 1;
+            QCoreApplication::exit(1);
+            return;
+        }
+        rssStart = rssKb();
+        cpuStart = threadCpuNs();
+        wall.start();
+        framesStart = sim.frames;
+        samplesStart = form.Trend->series().sampleCount();
+    });
+    QTimer::singleShot(3000 + seconds * 1000, [&] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    const double cpu = 100.0 * double(threadCpuNs() - cpuStart) / double(wall.nsecsElapsed());
+    const int sent = sim.frames - framesStart;
+    const std::size_t decoded = form.Trend->series().sampleCount() - samplesStart;
+    sim.quit();
+    sim.wait();
+    form.PollTimer->stop();
+    if (rc != 0)
+        return rc;
+    std::printf("live, %d s: frames sent %d, into the trend %zu; Dalmet CPU %.2f %% of a core; "
+                "RSS %ld kB -> %ld kB\n",
+                seconds, sent, decoded, cpu, rssStart, rssKb());
+    return 0;
+}
+
+void twoHours(TMainForm& form)
+{
+    dalmet::trend::TrendSession& session = *form.Trend;
+    session.stopRecording();
+    qint64 clock = QDateTime::currentMSecsSinceEpoch();
+    session.setClock([&clock] { return clock; });
+    TrendWindow& w = *form.TrendForm;
+    w.RefreshTimer->stop(); // redrawn by hand on the simulated clock
+    w.SpanBox->setCurrentIndex(w.SpanBox->findData(120));
+
+    kx480::Indicator ind;
+    ind.setUnit(kx480::Unit::Kg);
+    ind.setWeightKg(12.5);
+    ind.setNoisy(true);
+    const int frames = 2 * 60 * 60 * 20;
+    // A first hour to let the series reach its steady size, then a second one measured.
+    long rssHalf = 0;
+    const long rssStart = rssKb();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < frames; ++i) {
+        clock += 50;
+        ind.advance(50);
+        // Now and then the scale moves for a second.
+        ind.setMotion(i % 6000 < 20);
+        session.addReading(dalmet::readingFromFrame(ind.displayFrame(), QDateTime::fromMSecsSinceEpoch(clock)));
+        if (i % 100 == 0) {
+            w.refresh();
+            QCoreApplication::processEvents();
+        }
+        if (i == frames / 2)
+            rssHalf = rssKb();
+    }
+    const long rssEnd = rssKb();
+    std::printf("two simulated hours, %d frames (%.0f s): readings kept %zu; RSS %ld kB at the start, "
+                "%ld kB after one hour, %ld kB after two: growth %.1f MB\n",
+                frames, t.elapsed() / 1000.0, session.series().sampleCount(), rssStart, rssHalf, rssEnd,
+                double(rssEnd - rssStart) / 1024.0);
+
+    // Redraws with two hours on screen: render, figures, and a synchronous paint.
+    std::vector<double> ms, cpuMs;
+    for (int i = 0; i < 200; ++i) {
+        clock += 50;
+        ind.advance(50);
+        session.addReading(dalmet::readingFromFrame(ind.displayFrame(), QDateTime::fromMSecsSinceEpoch(clock)));
+        QElapsedTimer r;
+        const qint64 cpu0 = threadCpuNs();
+        r.start();
+        w.refresh();
+        w.repaint();
+        ms.push_back(double(r.nsecsElapsed()) / 1e6);
+        cpuMs.push_back(double(threadCpuNs() - cpu0) / 1e6);
+    }
+    std::printf("redraw with two hours on the 120-minute span (%d points drawn): wall p50 %.2f ms, p99 %.2f ms, "
+                "max %.2f ms; CPU p50 %.2f ms, p99 %.2f ms\n",
+                w.Chart->drawnPoints(), percentile(ms, 50), percentile(ms, 99), percentile(ms, 100),
+                percentile(cpuMs, 50), percentile(cpuMs, 99));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("DALMET_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+
+    int seconds = 60;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--seconds"))
+            seconds = std::max(5, args[i + 1].toInt());
+
+    MainFormOptions options;
+    options.semaphoreName = QStringLiteral("dalmet-bench-trend");
+    TMainForm form(options);
+    MainForm = &form;
+    ComForm = new TComForm(&form);
+    ComForm->ComNo->setText(QStringLiteral("1"));
+    ComForm->BaudRate->setCurrentIndex(6); // 115200
+    form.showPortDialog = [] {};
+    form.show();
+
+    std::printf("trend_bench: trend window open on the 120-minute span, %s platform\n",
+                qPrintable(QGuiApplication::platformName()));
+    if (const int rc = liveRun(form, seconds); rc != 0)
+        return rc;
+    twoHours(form);
+    ComForm = nullptr;
+    MainForm = nullptr;
+    return 0;
+}

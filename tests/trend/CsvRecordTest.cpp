@@ -1,0 +1,111 @@
+// Recording the weight to CSV: the rows as typed out by hand, every row on
+// disk as soon as it is written, and a write error that stops the recording
+// with every row before it kept.
+#include "support/FileSizeLimit.h"
+#include "trend/CsvRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace dalmet;
+using namespace dalmet::trend;
+
+// 19:43:04.123 at UTC+1 is 18:43:04.123 UTC.
+const QDateTime kTime(QDate(2026, 12, 15), QTime(19, 43, 4, 123), Qt::OffsetFromUTC, 3600);
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+TEST(TrendCsv, RowsAsTheTerminalToolReadsThem)
+{
+    EXPECT_EQ(csvHeader(), QByteArray("time,weight,value,unit,mode,status,frame\n"));
+    const struct {
+        const char* frame;
+        const char* row;
+    } cases[] = {
+        {"  12.50 LB GR    ", "2026-12-15T18:43:04.123Z,12.50,12.5,lb,gross,stable,\"  12.50 LB GR    \"\n"},
+        {"-12.345MKG NT    ", "2026-12-15T18:43:04.123Z,-12.345,-12.345,kg,net,motion,\"-12.345MKG NT    \"\n"},
+        {"   -OL-_OZ GR    ", "2026-12-15T18:43:04.123Z,-OL-,,oz,gross,hold,\"   -OL-_OZ GR    \"\n"},
+        {"   0.00 XX GR    ", "2026-12-15T18:43:04.123Z,0.00,0,,gross,stable,\"   0.00 XX GR    \"\n"},
+        // A comma or a quote from the line must not shift the columns.
+        {"  1,2\"5 G  GR    ", "2026-12-15T18:43:04.123Z,\"1,2\"\"5\",,g,gross,stable,\"  1,2\"\"5 G  GR    \"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        EXPECT_EQ(csvRow(readingFromFrame(QByteArray(c.frame), kTime)), QByteArray(c.row));
+    }
+}
+
+TEST(TrendCsv, EachRowIsOnDiskOnceWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("weight.csv"));
+    CsvRecorder rec;
+    ASSERT_TRUE(rec.start(path)) << rec.error().toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("time,weight,value,unit,mode,status,frame\n"));
+    ASSERT_TRUE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+    // Read by another handle while the recording still runs: nothing waits in a buffer.
+    EXPECT_EQ(readAll(path), QByteArray("time,weight,value,unit,mode,status,frame\n"
+                                        "2026-12-15T18:43:04.123Z,12.50,12.5,lb,gross,stable,\"  12.50 LB GR    \"\n"));
+    ASSERT_TRUE(rec.write(readingFromFrame("  12.51 LB GR    ", kTime.addMSecs(50))));
+    EXPECT_EQ(rec.rows(), 2);
+    EXPECT_TRUE(readAll(path).endsWith("2026-12-15T18:43:04.173Z,12.51,12.51,lb,gross,stable,\"  12.51 LB GR    \"\n"));
+    rec.stop();
+    EXPECT_FALSE(rec.recording());
+    EXPECT_FALSE(rec.write(readingFromFrame("  12.52 LB GR    ", kTime)));
+    EXPECT_EQ(rec.rows(), 2);
+}
+
+TEST(TrendCsv, AWriteErrorStopsTheRecordingAndKeepsEveryRowBeforeIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("weight.csv"));
+    const QByteArray header("time,weight,value,unit,mode,status,frame\n");
+    const QByteArray row("2026-12-15T18:43:04.123Z,12.50,12.5,lb,gross,stable,\"  12.50 LB GR    \"\n");
+    CsvRecorder rec;
+    {
+        // Room for the header and two rows and a half: the third row fails.
+        FileSizeLimit limit(rlim_t(header.size() + 2 * row.size() + row.size() / 2));
+        ASSERT_TRUE(rec.start(path));
+        EXPECT_TRUE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+        EXPECT_TRUE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+        EXPECT_FALSE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+    }
+    EXPECT_FALSE(rec.recording());
+    EXPECT_EQ(rec.rows(), 2);
+    EXPECT_TRUE(rec.error().contains(QDir::toNativeSeparators(path))) << rec.error().toStdString();
+    EXPECT_TRUE(rec.error().startsWith(QStringLiteral("Recording stopped"))) << rec.error().toStdString();
+    // The rows before the failure are whole; a part of the failed one may follow.
+    EXPECT_TRUE(readAll(path).startsWith(header + row + row));
+    EXPECT_FALSE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+}
+
+TEST(TrendCsv, AFileThatCannotBeWrittenDoesNotStart)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"a folder in its place", dir.path()},
+        {"a full device", QStringLiteral("/dev/full")},
+        {"a missing folder", dir.filePath(QStringLiteral("no/such/folder/weight.csv"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvRecorder rec;
+        EXPECT_FALSE(rec.start(c.path));
+        EXPECT_FALSE(rec.recording());
+        EXPECT_TRUE(rec.error().startsWith(QStringLiteral("Cannot record to ") + QDir::toNativeSeparators(c.path)))
+            << rec.error().toStdString();
+    }
+}
+
+} // namespace

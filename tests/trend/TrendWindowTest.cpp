@@ -1,0 +1,257 @@
+// The trend window on the real main window under the offscreen platform:
+// F5 and its label open it, frames from the link reach the plot, the buttons
+// pause, record and stop, and a mouse drag across the plot zooms.
+#include "link/IndicatorLink.h"
+#include "platform/FakeSerialPort.h"
+#include "platform/Prompter.h"
+#include "support/FileSizeLimit.h"
+#include "trend/TrendSession.h"
+#include "ui/ComPorts.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/trend/TrendChartView.h"
+#include "ui/trend/TrendWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace dalmet;
+
+QByteArray frame(const char* display, char status, const char* unit, const char* mode)
+{
+    return QByteArray(display).rightJustified(7, ' ') + status + QByteArray(unit) + ' ' + QByteArray(mode)
+        + "    " + char(0x04);
+}
+
+class TrendWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port = new FakeSerialPort;
+        MainFormOptions o;
+        o.comPort = port;
+        o.waiter = &waiter;
+        o.semaphoreName = QStringLiteral("dalmet-trend-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        form = std::make_unique<TMainForm>(o);
+        MainForm = form.get();
+        ComForm = new TComForm(form.get());
+        ComForm->ComNo->setText(QStringLiteral("1"));
+        form->showPortDialog = [] {};
+        form->openLink();
+        ASSERT_TRUE(form->state.Connected);
+    }
+    void TearDown() override
+    {
+        ComForm = nullptr;
+        MainForm = nullptr;
+    }
+    void receive(const QByteArray& f)
+    {
+        port->feed(f);
+        form->PollTimerTimer();
+    }
+    TrendWindow* openTrend()
+    {
+        form->F5TrendButtonClick();
+        TrendWindow* w = form->TrendForm;
+        w->resize(900, 600);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->refresh();
+        return w;
+    }
+
+    InstantWaiter waiter;
+    ScriptedPrompter prompts;
+    PrompterGuard guard{&prompts};
+    FakeSerialPort* port = nullptr;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(TrendWindowTest, F5AndItsLabelOpenTheWindowBesideTheOtherKeys)
+{
+    // The bar keeps its labels, in their order and places, and the new one comes last.
+    const QList<QLabel*> keys{form->F1HelpButton, form->F2PortSettingsButton, form->F3UpdateButton,
+                              form->F4ParametersButton, form->F5TrendButton};
+    const QStringList texts{"F1-Help", "F2-Port Settings", "F3-Check For Update", "F4-Options", "F5-Trend"};
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (int i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i]->text(), texts[i]);
+        EXPECT_EQ(keys[i]->parentWidget(), form->Panel1);
+        if (i > 0) {
+            // The texts stand apart, in this order.
+            const int end = keys[i - 1]->x() + keys[i - 1]->fontMetrics().horizontalAdvance(texts[i - 1]);
+            EXPECT_GT(keys[i]->x(), end) << texts[i].toStdString();
+        }
+        EXPECT_LE(keys[i]->x() + keys[i]->width(), form->Panel1->width()) << texts[i].toStdString();
+    }
+
+    EXPECT_EQ(form->TrendForm, nullptr);
+    QTest::keyRelease(form.get(), Qt::Key_F5);
+    ASSERT_NE(form->TrendForm, nullptr);
+    EXPECT_TRUE(form->TrendForm->isVisible());
+    EXPECT_EQ(form->TrendForm->windowTitle(), QStringLiteral("Weight Trend"));
+    EXPECT_FALSE(form->TrendForm->isModal());
+
+    form->TrendForm->hide();
+    QTest::mouseClick(form->F5TrendButton, Qt::LeftButton);
+    EXPECT_TRUE(form->TrendForm->isVisible());
+}
+
+TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
+{
+    TrendWindow* w = openTrend();
+    receive(frame("12.50", ' ', "KG", "GR"));
+    receive(frame("12.60", 'M', "KG", "GR"));
+    receive(frame("12.70", ' ', "KG", "GR"));
+    EXPECT_EQ(form->Trend->series().sampleCount(), 3u);
+    w->refresh();
+    EXPECT_EQ(w->Chart->drawnLines(), 1);
+    // The three came within one pixel column: its lowest and highest remain.
+    EXPECT_EQ(w->Chart->drawnPoints(), 2);
+    EXPECT_EQ(w->Chart->valueAxisTitle(), QStringLiteral("Weight (kg)"));
+    // The time of day under the plot: room is left below it for the labels.
+    const QRectF area = w->Chart->plotArea();
+    EXPECT_LT(area.bottom(), w->Chart->plotHeight() - 15) << "no time axis labels";
+    EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Mean: 12.60 kg")))
+        << w->FiguresLabel->text().toStdString();
+    EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Frames in motion: 1")));
+
+    // A unit change: a second line, and the axis follows the new unit.
+    receive(frame("27.78", ' ', "LB", "GR"));
+    w->refresh();
+    EXPECT_EQ(w->Chart->valueAxisTitle(), QStringLiteral("Weight (lb)"));
+    EXPECT_EQ(form->Trend->series().runs().size(), 2u);
+
+    QTest::mouseClick(w->CopyFiguresButton, Qt::LeftButton);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Mean: 27.78 lb")))
+        << QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(w->RefreshTimer->interval(), TrendWindow::kRefreshMs);
+    EXPECT_TRUE(w->RefreshTimer->isActive());
+}
+
+TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)
+{
+    TrendWindow* w = openTrend();
+    receive(frame("12.50", ' ', "KG", "GR"));
+    form->link->blankDisplay(); // as a firmware update does
+    EXPECT_TRUE(form->Trend->displayBlank());
+    w->refresh();
+    EXPECT_TRUE(w->LinkLabel->text().startsWith(QStringLiteral("Display blank"))) << w->LinkLabel->text().toStdString();
+    receive(frame("12.50", ' ', "KG", "GR"));
+    EXPECT_EQ(form->Trend->series().runs().size(), 2u);
+    EXPECT_FALSE(form->Trend->displayBlank());
+}
+
+TEST_F(TrendWindowTest, PauseAndResumeButtons)
+{
+    TrendWindow* w = openTrend();
+    EXPECT_EQ(w->PauseButton->text(), QStringLiteral("Pause"));
+    QTest::mouseClick(w->PauseButton, Qt::LeftButton);
+    EXPECT_TRUE(form->Trend->paused());
+    EXPECT_EQ(w->PauseButton->text(), QStringLiteral("Resume"));
+    QTest::mouseClick(w->PauseButton, Qt::LeftButton);
+    EXPECT_FALSE(form->Trend->paused());
+    EXPECT_EQ(w->PauseButton->text(), QStringLiteral("Pause"));
+
+    // The span box picks the span.
+    w->SpanBox->setCurrentIndex(w->SpanBox->findText(QStringLiteral("120 min")));
+    EXPECT_EQ(form->Trend->spanMinutes(), 120);
+}
+
+TEST_F(TrendWindowTest, AMouseDragZoomsIntoTheStretchUnderIt)
+{
+    TrendWindow* w = openTrend();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    form->Trend->setClock([now] { return now; });
+    w->refresh();
+    const QRectF area = w->Chart->plotArea();
+    ASSERT_GT(area.width(), 100);
+    const int y = int(area.center().y());
+    const QPoint from(int(area.left() + area.width() * 0.25), y);
+    const QPoint to(int(area.left() + area.width() * 0.75), y);
+    QWidget* vp = w->Chart->plotWidget();
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QTest::mouseMove(vp, QPoint((from.x() + to.x()) / 2, y));
+    QTest::mouseMove(vp, to);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+
+    ASSERT_TRUE(form->Trend->zoomed());
+    // The 5-minute span ends now: a quarter in is 3:45 back, three quarters 1:15 back.
+    const qint64 pixel = qint64(5 * 60 * 1000 / area.width()) + 1;
+    EXPECT_NEAR(double(form->Trend->shownRange().fromMs), double(now - 225'000), double(2 * pixel));
+    EXPECT_NEAR(double(form->Trend->shownRange().toMs), double(now - 75'000), double(2 * pixel));
+    EXPECT_EQ(w->PauseButton->text(), QStringLiteral("Resume"));
+    EXPECT_TRUE(w->ResetZoomButton->isEnabled());
+    EXPECT_EQ(w->Chart->timeAxisFromMs(), form->Trend->shownRange().fromMs);
+
+    QTest::mouseClick(w->ResetZoomButton, Qt::LeftButton);
+    EXPECT_FALSE(form->Trend->zoomed());
+}
+
+TEST_F(TrendWindowTest, RecordShowsTheFileAndRowsAndStopClosesIt)
+{
+    TrendWindow* w = openTrend();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drift.csv"));
+    prompts.files.push_back(path);
+    QTest::mouseClick(w->RecordButton, Qt::LeftButton);
+    ASSERT_TRUE(form->Trend->recorder().recording());
+    EXPECT_FALSE(w->RecordButton->isEnabled());
+    receive(frame("12.50", ' ', "KG", "GR"));
+    receive(frame("12.51", ' ', "KG", "GR"));
+    w->refresh();
+    EXPECT_TRUE(w->RecordLabel->text().contains(path)) << w->RecordLabel->text().toStdString();
+    EXPECT_TRUE(w->RecordLabel->text().contains(QStringLiteral("2 rows")));
+    QTest::mouseClick(w->StopButton, Qt::LeftButton);
+    EXPECT_FALSE(form->Trend->recorder().recording());
+    receive(frame("12.52", ' ', "KG", "GR")); // not recorded
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), 3); // header and two rows
+}
+
+TEST_F(TrendWindowTest, AWriteErrorStopsTheRecordingAndSaysSo)
+{
+    TrendWindow* w = openTrend();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drift.csv"));
+    prompts.files.push_back(path);
+    {
+        FileSizeLimit limit(150); // the header (41 bytes) and one row (72), not two
+        QTest::mouseClick(w->RecordButton, Qt::LeftButton);
+        ASSERT_TRUE(form->Trend->recorder().recording());
+        receive(frame("12.50", ' ', "KG", "GR"));
+        receive(frame("12.51", ' ', "KG", "GR"));
+    }
+    EXPECT_FALSE(form->Trend->recorder().recording());
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_TRUE(prompts.asked.back().text.startsWith(QStringLiteral("Recording stopped")));
+    EXPECT_TRUE(w->RecordLabel->text().startsWith(QStringLiteral("Recording stopped")));
+    EXPECT_TRUE(w->RecordButton->isEnabled());
+}
+
+TEST_F(TrendWindowTest, AFileThatCannotBeOpenedIsReported)
+{
+    TrendWindow* w = openTrend();
+    QTemporaryDir dir;
+    prompts.files.push_back(dir.path()); // a folder in place of the file
+    QTest::mouseClick(w->RecordButton, Qt::LeftButton);
+    EXPECT_FALSE(form->Trend->recorder().recording());
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_TRUE(prompts.asked.back().text.startsWith(QStringLiteral("Cannot record to")));
+}
+
+} // namespace

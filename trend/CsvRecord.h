@@ -1,0 +1,55 @@
+#pragma once
+// A recording of the weight: every frame as a CSV row, in the fields the
+// terminal tool prints for a reading.
+//   time,weight,value,unit,mode,status,frame
+//   2026-12-15T18:43:04.123Z,12.50,12.5,lb,gross,stable,"  12.50 LB GR    "
+// time is UTC with milliseconds; value and unit are empty when the display
+// shows no number or lights no unit.
+#include "station/DisplayReading.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace dalmet::trend {
+
+QByteArray csvHeader();        // with its line end
+QByteArray csvRow(const DisplayReading& r); // with its line end
+// A field quoted when it holds a comma, a quote, a line end, or blanks at
+// either end (which spreadsheet programs would otherwise lose).
+QByteArray csvField(const QByteArray& text);
+
+// Writes rows to a file as they come. Each row is handed to the system in
+// one write, at once: a program that is stopped loses nothing already
+// shown as written. A failing write stops the recording; the file then
+// holds every row written before it.
+class CsvRecorder {
+public:
+    CsvRecorder() = default;
+    ~CsvRecorder() { stop(); }
+    CsvRecorder(const CsvRecorder&) = delete;
+    CsvRecorder& operator=(const CsvRecorder&) = delete;
+
+    // Creates (or replaces) the file and writes the header. False with
+    // error() set when it cannot.
+    bool start(const QString& path);
+    // False when the row could not be written; the recording has then stopped.
+    bool write(const DisplayReading& r);
+    void stop();
+
+    bool recording() const { return file_.isOpen(); }
+    QString path() const { return path_; }
+    qint64 rows() const { return rows_; }
+    // Why the recording stopped or did not start; empty otherwise.
+    QString error() const { return error_; }
+
+private:
+    bool writeLine(const QByteArray& line);
+
+    QFile file_;
+    QString path_;
+    qint64 rows_ = 0;
+    QString error_;
+};
+
+} // namespace dalmet::trend

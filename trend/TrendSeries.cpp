@@ -1,0 +1,80 @@
+#include "trend/TrendSeries.h"
+
+#include <algorithm>
+
+namespace dalmet::trend {
+
+Sample sampleFromReading(const DisplayReading& r)
+{
+    Sample s;
+    s.ms = r.time.toMSecsSinceEpoch();
+    if (r.value)
+        s.value = *r.value;
+    else
+        s.flags |= kOutOfRange;
+    if (r.status == QLatin1String("motion"))
+        s.flags |= kMotion;
+    if (r.status == QLatin1String("hold"))
+        s.flags |= kHold;
+    if (r.net)
+        s.flags |= kNet;
+    return s;
+}
+
+void Series::append(const DisplayReading& r) { append(r.unit, sampleFromReading(r)); }
+
+void Series::append(const QString& unit, const Sample& s)
+{
+    const bool newRun = runs_.empty() || broken_ || runs_.back().unit != unit || runs_.back().samples.empty()
+        || s.ms - runs_.back().samples.back().ms > kGapMs
+        // A clock set back: never draw a line backwards in time.
+        || s.ms < runs_.back().samples.back().ms;
+    broken_ = false;
+    if (newRun)
+        runs_.push_back(Run{unit, {}});
+    runs_.back().samples.push_back(s);
+    dropOld(s.ms);
+}
+
+void Series::dropOld(qint64 newestMs)
+{
+    const qint64 oldest = newestMs - kKeepMs;
+    while (!runs_.empty()) {
+        std::vector<Sample>& v = runs_.front().samples;
+        if (v.empty() || v.back().ms < oldest) {
+            runs_.pop_front();
+            continue;
+        }
+        // Trim in chunks so the front of a long run is not shifted on every frame.
+        if (v.front().ms < oldest - 60 * 1000) {
+            const auto keep = std::lower_bound(v.begin(), v.end(), oldest,
+                                               [](const Sample& a, qint64 t) { return a.ms < t; });
+            v.erase(v.begin(), keep);
+        }
+        break;
+    }
+}
+
+void Series::clear()
+{
+    runs_.clear();
+    broken_ = false;
+}
+
+qint64 Series::lastMs() const
+{
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
+        if (!it->samples.empty())
+            return it->samples.back().ms;
+    return 0;
+}
+
+std::size_t Series::sampleCount() const
+{
+    std::size_t n = 0;
+    for (const Run& r : runs_)
+        n += r.samples.size();
+    return n;
+}
+
+} // namespace dalmet::trend

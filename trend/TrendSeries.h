@@ -1,0 +1,65 @@
+#pragma once
+// The weight over time as the trend shows it: frames kept for the longest
+// span, split into runs. A run holds readings of one unit without a break;
+// a change of unit, a silent link or a blanked display starts a new run, so
+// no line is ever drawn across two units or across a gap.
+#include "station/DisplayReading.h"
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace dalmet::trend {
+
+// What a frame said besides its number; shown as shading or marks.
+enum SampleFlag : std::uint8_t {
+    kMotion = 1,     // the scale moves
+    kOutOfRange = 2, // the display shows no number (over or under range, a word)
+    kHold = 4,       // the display is held
+    kNet = 8,        // net weight
+};
+
+struct Sample {
+    qint64 ms = 0;     // time, milliseconds since the epoch (UTC)
+    double value = 0;  // meaningful only without kOutOfRange
+    std::uint8_t flags = 0;
+
+    bool hasValue() const { return !(flags & kOutOfRange); }
+};
+
+struct Run {
+    QString unit; // "" when no unit is lit
+    std::vector<Sample> samples;
+};
+
+Sample sampleFromReading(const DisplayReading& r);
+
+class Series {
+public:
+    // Frames further apart than this are a gap (the link was silent).
+    static constexpr qint64 kGapMs = 2000;
+    // Readings older than this behind the newest are let go: the longest span.
+    static constexpr qint64 kKeepMs = 120LL * 60 * 1000;
+
+    void append(const DisplayReading& r);
+    void append(const QString& unit, const Sample& s);
+    // The link dropped or the display was blanked: the next frame starts a new run.
+    void breakRun() { broken_ = true; }
+    void clear();
+
+    const std::deque<Run>& runs() const { return runs_; }
+    qint64 lastMs() const;
+    bool empty() const { return runs_.empty(); }
+    std::size_t sampleCount() const;
+    // The unit of the newest reading ("" before any).
+    QString unit() const { return runs_.empty() ? QString() : runs_.back().unit; }
+
+private:
+    void dropOld(qint64 newestMs);
+
+    std::deque<Run> runs_;
+    bool broken_ = false;
+};
+
+} // namespace dalmet::trend

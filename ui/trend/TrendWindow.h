@@ -1,0 +1,56 @@
+#pragma once
+// "Weight Trend": the displayed weight over time, its figures over the shown
+// span, and a recording to a CSV file. Non-modal; the main window opens it
+// with F5 and feeds the session whether or not it is shown.
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class TrendChartView;
+namespace dalmet::trend {
+class TrendSession;
+}
+
+class TrendWindow : public QWidget {
+    Q_OBJECT
+public:
+    // How often the plot, the figures and the recording's line are redrawn:
+    // twice a second looks live and keeps a two-hour plot cheap.
+    static constexpr int kRefreshMs = 500;
+
+    explicit TrendWindow(dalmet::trend::TrendSession* session, QWidget* parent = nullptr);
+
+    // Redraws now (the refresh timer calls it).
+    void refresh();
+
+    // Buttons (tests press them, or click the widgets below).
+    void PauseButtonClick();
+    void RecordButtonClick();
+    void StopButtonClick();
+    void CopyFiguresClick();
+
+    TrendChartView* Chart = nullptr;
+    QComboBox* SpanBox = nullptr;
+    QPushButton* PauseButton = nullptr;
+    QPushButton* ResetZoomButton = nullptr;
+    QLabel* LinkLabel = nullptr;
+    QLabel* FiguresLabel = nullptr;
+    QPushButton* CopyFiguresButton = nullptr;
+    QPushButton* RecordButton = nullptr;
+    QPushButton* StopButton = nullptr;
+    QLabel* RecordLabel = nullptr;
+    QTimer* RefreshTimer = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void recordingFailed(const QString& message);
+    void showRecordState();
+
+    dalmet::trend::TrendSession* session_;
+    QString recordError_;
+};
