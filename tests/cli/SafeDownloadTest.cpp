@@ -77,10 +77,9 @@ protected:
         f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         request.file = file();
         request.editor.twoCustomOutputs = true;
-        request.editor.pollToken = 3; // as the file's COM1 definition selects them
-        request.editor.startToken = 1;
-        request.editor.stopToken = 2;
-        request.editor.blockToken = 0;
+        // As the file's definitions select them, for both outputs.
+        request.editor.output1 = {3, 1, 2, 0};
+        request.editor.output2 = request.editor.output1;
         request.secondOutput = true;
         request.backupsFolder = backups();
     }
