@@ -1,16 +1,33 @@
 #pragma once
-// What the benchmarks against the simulator share: a clock, the simulator on
-// a thread of its own with its line paced at the rate, the loader's reply
-// round trip on a raw line, and a median.
+// What the benchmarks share, so that they all set up, measure and count
+// alike: their environment and options, the clocks and memory they read, the
+// simulator on a thread of its own with its line paced at the rate, the
+// loader's reply round trips on a raw line, the program folder that puts COM1
+// on the simulator, and the statistics.
+#include "link/PortSettings.h"
 #include "sim/PtyDriver.h"
+#include "update/BslBlocks.h"
 
 #include <QByteArray>
+#include <QtGlobal>
+#include <QDir>
+#include <QFile>
+#include <QList>
 #include <QMetaObject>
 #include <QSemaphore>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <string>
+#include <termios.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -25,12 +42,90 @@ inline double nowSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Windowed benchmarks run offscreen unless a platform is asked for, and in a
+// program folder of their own (home), so a run neither reads nor changes the
+// user's settings.
+inline void windowedEnvironment(const QTemporaryDir& home)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DALMET_HOME", home.path().toLocal8Bit());
+}
+
+// Reads --runs N and --bauds 9600,115200 from the arguments; false when any
+// other option is among them (the caller decides whether that is an error).
+inline bool readRunsAndBauds(const QStringList& args, int* runs, QList<int>* bauds)
+{
+    bool known = true;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--runs"))
+            *runs = qMax(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--bauds")) {
+            bauds->clear();
+            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
+                *bauds << n.toInt();
+        } else
+            known = false;
+    }
+    return known;
+}
+
+// CPU time of the calling thread; the fairer figure on a busy machine.
+inline qint64 threadCpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Resident memory of this process, or -1 when /proc does not tell.
+inline long rssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return -1;
+}
+
 inline double median(std::vector<double> v)
 {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Nearest-rank percentile (p in 0..100; 100 is the maximum).
+inline double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
+    return v[i];
+}
+
+// Bytes sent plus bytes received, as PacedSimThread::bytes() gives them.
+inline qint64 bothWays(std::pair<qint64, qint64> b) { return b.first + b.second; }
+
+// A program folder whose Port.Ini puts COM1 on the simulator, for dalmet-cli
+// run as a process.
+inline void writePortIni(const QString& home, const QString& device, int baud)
+{
+    QFile f(QDir(home).filePath(QStringLiteral("Port.Ini")));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QStringLiteral("[Scale Port]\r\nPort=1\r\nBaud=%1\r\nParity=1\r\nData Bits=0\r\nStop Bits=0\r\nMode=0\r\n"
+                           "[Advanced]\r\nVersion=0\r\nCustom Outputs=2\r\n[Devices]\r\nCOM1=%2\r\n")
+                .arg(dalmet::baudItems().indexOf(QString::number(baud)))
+                .arg(device)
+                .toLocal8Bit());
 }
 
 // The simulator on its own thread, paced at the rate, so the program's waits
@@ -92,6 +187,32 @@ inline double roundTrip(int fd, const QByteArray& block)
         if (::read(fd, &c, 1) == 1 && c == 0x06)
             return nowSeconds() - t0;
     }
+}
+
+// The reply round trips of the update protocol alone, by a plain client on a
+// raw line to the loader at `device`: the entry block, every line (summed
+// into *linesSeconds) and the end block (*endSeconds). False when the line
+// did not open or a reply did not come.
+inline bool protocolRoundTrips(const QString& device, const QList<QByteArray>& lines, double* linesSeconds,
+                               double* endSeconds)
+{
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    bool ok = roundTrip(fd, dalmet::bslBlock(dalmet::bslEntryBody())) >= 0;
+    *linesSeconds = 0;
+    for (const QByteArray& l : lines) {
+        const double rt = roundTrip(fd, dalmet::bslBlock(dalmet::bslLineBody(l)));
+        ok = ok && rt >= 0;
+        *linesSeconds += rt;
+    }
+    *endSeconds = roundTrip(fd, dalmet::bslBlock(dalmet::bslEndBody()));
+    ::close(fd);
+    return ok && *endSeconds >= 0;
 }
 
 } // namespace bench

@@ -5,6 +5,7 @@
 // thread, and the memory before and after the run.
 //
 //   bench_link_latency [--seconds N] [--rate FRAMES_PER_S]     (default 30 s, 20/s)
+#include "BenchSupport.h"
 #include "sim/PtyDriver.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -21,35 +22,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <mutex>
-#include <string>
 #include <vector>
 
+using bench::percentile;
+using bench::rssKb;
+using bench::threadCpuNs;
+
 namespace {
-
-qint64 threadCpuNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-long rssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return -1;
-}
 
 // Each frame shows its own number as the weight (n/100 kg), so the window's
 // text tells which frame it is.
@@ -98,23 +78,12 @@ protected:
     }
 };
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
-    return v[i];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("DALMET_HOME", home.path().toLocal8Bit());
+    bench::windowedEnvironment(home);
     QApplication app(argc, argv);
 
     int seconds = 30;

@@ -28,14 +28,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace dalmet;
 using bench::nowSeconds;
-using bench::roundTrip;
 
 namespace {
 
@@ -66,22 +61,7 @@ bool measureFloor(const UpdateFile& file, int baud, Floor* floor)
     loader.baud = baud;
     if (!loader.start())
         return false;
-    const int fd = ::open(loader.devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    termios t{};
-    tcgetattr(fd, &t);
-    cfmakeraw(&t);
-    tcsetattr(fd, TCSANOW, &t);
-    bool ok = roundTrip(fd, bslBlock(bslEntryBody())) >= 0;
-    for (const QByteArray& l : file.lines) {
-        const double rt = roundTrip(fd, bslBlock(bslLineBody(l)));
-        ok = ok && rt >= 0;
-        floor->lines += rt;
-    }
-    floor->end = roundTrip(fd, bslBlock(bslEndBody()));
-    ::close(fd);
-    return ok && floor->end >= 0;
+    return bench::protocolRoundTrips(loader.devicePath(), file.lines, &floor->lines, &floor->end);
 }
 
 struct Run {
@@ -146,10 +126,8 @@ Run runUpdate(const QString& path, int lineDelay, int baud)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("DALMET_HOME", home.path().toLocal8Bit());
+    bench::windowedEnvironment(home);
     qputenv("DALMET_PROMPTS", "stderr");
     QApplication app(argc, argv);
 

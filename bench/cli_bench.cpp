@@ -40,22 +40,17 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace dalmet;
+using bench::bothWays;
 using bench::kBitsPerByte;
 using bench::kTickSeconds;
 using bench::median;
 using bench::nowSeconds;
-using bench::roundTrip;
+using bench::writePortIni;
 
 namespace {
-
-qint64 bothWays(std::pair<qint64, qint64> b) { return b.first + b.second; }
 
 // A started simulator, stopped when it goes out of scope.
 struct Sim {
@@ -72,18 +67,6 @@ struct Sim {
     }
     bench::PacedSimThread thread;
 };
-
-// A program folder whose Port.Ini puts COM1 on the simulator.
-void writePortIni(const QString& home, const QString& device, int baud)
-{
-    QFile f(QDir(home).filePath(QStringLiteral("Port.Ini")));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QStringLiteral("[Scale Port]\r\nPort=1\r\nBaud=%1\r\nParity=1\r\nData Bits=0\r\nStop Bits=0\r\nMode=0\r\n"
-                           "[Advanced]\r\nVersion=0\r\nCustom Outputs=2\r\n[Devices]\r\nCOM1=%2\r\n")
-                .arg(baudItems().indexOf(QString::number(baud)))
-                .arg(device)
-                .toLocal8Bit());
-}
 
 struct CliRun {
     bool ok = false;
@@ -121,23 +104,7 @@ bool measureUpdateFloor(const QList<QByteArray>& lines, int baud, double* linesS
     Sim sim(baud);
     if (!sim.thread.started())
         return false;
-    const int fd = ::open(sim.thread.devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    termios t{};
-    tcgetattr(fd, &t);
-    cfmakeraw(&t);
-    tcsetattr(fd, TCSANOW, &t);
-    bool ok = roundTrip(fd, bslBlock(bslEntryBody())) >= 0;
-    *linesSeconds = 0;
-    for (const QByteArray& l : lines) {
-        const double rt = roundTrip(fd, bslBlock(bslLineBody(l)));
-        ok = ok && rt >= 0;
-        *linesSeconds += rt;
-    }
-    *endSeconds = roundTrip(fd, bslBlock(bslEndBody()));
-    ::close(fd);
-    return ok && *endSeconds >= 0;
+    return bench::protocolRoundTrips(sim.thread.devicePath(), lines, linesSeconds, endSeconds);
 }
 
 QList<QByteArray> hexLines(const QByteArray& contents)

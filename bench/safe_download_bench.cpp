@@ -17,28 +17,17 @@
 #include <cstdio>
 
 using namespace dalmet;
+using bench::bothWays;
 using bench::kBitsPerByte;
 using bench::kTickSeconds;
 using bench::median;
 using bench::nowSeconds;
+using bench::writePortIni;
 
 namespace {
 
 constexpr int kTicks = 1 + 2 + 1; // upload, download, upload
 constexpr double kGoal = 1.10;
-
-qint64 bothWays(std::pair<qint64, qint64> b) { return b.first + b.second; }
-
-void writePortIni(const QString& home, const QString& device, int baud)
-{
-    QFile f(QDir(home).filePath(QStringLiteral("Port.Ini")));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QStringLiteral("[Scale Port]\r\nPort=1\r\nBaud=%1\r\nParity=1\r\nData Bits=0\r\nStop Bits=0\r\nMode=0\r\n"
-                           "[Advanced]\r\nVersion=0\r\nCustom Outputs=2\r\n[Devices]\r\nCOM1=%2\r\n")
-                .arg(baudItems().indexOf(QString::number(baud)))
-                .arg(device)
-                .toLocal8Bit());
-}
 
 // Seconds from start to exit; negative when it did not end well.
 double runCli(const QString& home, const QStringList& args)
@@ -67,18 +56,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int runs = 5;
     QList<int> bauds{9600, 115200};
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = qMax(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--bauds")) {
-            bauds.clear();
-            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
-                bauds << n.toInt();
-        } else {
-            std::fprintf(stderr, "usage: safe_download_bench [--runs N] [--bauds 9600,115200]\n");
-            return 2;
-        }
+    if (!bench::readRunsAndBauds(app.arguments(), &runs, &bauds)) {
+        std::fprintf(stderr, "usage: safe_download_bench [--runs N] [--bauds 9600,115200]\n");
+        return 2;
     }
 
     bool allOk = true;

@@ -59,24 +59,14 @@ struct Measured {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("DALMET_HOME", home.path().toLocal8Bit());
+    bench::windowedEnvironment(home);
     QApplication app(argc, argv);
 
     int runs = 5;
     QList<int> bauds{9600, 115200};
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = qMax(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--bauds")) {
-            bauds.clear();
-            for (const QString& b : args[i + 1].split(QLatin1Char(',')))
-                bauds << b.toInt();
-        }
-    }
+    // Options it does not know are ignored.
+    bench::readRunsAndBauds(app.arguments(), &runs, &bauds);
 
     ScriptedPrompter prompts;
     PrompterGuard guard(&prompts);

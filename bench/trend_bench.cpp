@@ -12,6 +12,7 @@
 // time and as the main thread's CPU time (the fairer figure on a busy machine).
 //
 //   trend_bench [--seconds N]     (live run, default 60 s)
+#include "BenchSupport.h"
 #include "sim/Indicator.h"
 #include "sim/PtyDriver.h"
 #include "station/DisplayReading.h"
@@ -33,43 +34,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
-#include <string>
 #include <vector>
 
+using bench::percentile;
+using bench::rssKb;
+using bench::threadCpuNs;
+
 namespace {
-
-qint64 threadCpuNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-long rssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return -1;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
-    return v[i];
-}
 
 class SimThread : public QThread {
 public:
@@ -209,10 +180,8 @@ void twoHours(TMainForm& form)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("DALMET_HOME", home.path().toLocal8Bit());
+    bench::windowedEnvironment(home);
     QApplication app(argc, argv);
 
     int seconds = 60;

@@ -1,6 +1,7 @@
 // dalmet-cli's manual page: it renders without a single warning from groff,
 // and it names every command and every option that the built program's
 // --help names, so the page cannot fall behind the program unnoticed.
+#include "ManPageRender.h"
 #include "ProcessRun.h"
 
 #include <QDir>
@@ -15,40 +16,6 @@ namespace {
 
 const QString kPage = QStringLiteral(DALMET_SOURCE_DIR "/docs/man/dalmet-cli.1");
 const QString kCli = QStringLiteral(DALMET_BINARY_DIR "/dalmet-cli");
-
-// The page as a terminal shows it: wide lines, no hyphenation, plain text.
-ProcessRun renderPage()
-{
-    const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
-    if (groff.isEmpty()) {
-        ProcessRun r;
-        r.err = QStringLiteral("groff is missing: scripts/install-deps.sh installs groff-base");
-        return r;
-    }
-    ProcessRun r = runProcess(groff, {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-ww"),
-                                      QStringLiteral("-rLL=200n"), QStringLiteral("-rHY=0"),
-                                      QStringLiteral("-P-cbou"), kPage});
-    // Hyphens and minus signs as typed.
-    r.out.replace(QChar(0x2010), QLatin1Char('-')).replace(QChar(0x2212), QLatin1Char('-'));
-    return r;
-}
-
-// The rendered page split at its section headings (lines in capitals at the margin).
-QMap<QString, QString> sections(const QString& rendered)
-{
-    QMap<QString, QString> s;
-    QString current;
-    static const QRegularExpression heading(QStringLiteral("^[A-Z][A-Z ]+$"));
-    for (const QString& line : rendered.split(QLatin1Char('\n'))) {
-        if (heading.match(line).hasMatch()) {
-            current = line;
-            continue;
-        }
-        if (!current.isEmpty())
-            s[current] += line + QLatin1Char('\n');
-    }
-    return s;
-}
 
 struct Help {
     QStringList commands;
@@ -81,11 +48,11 @@ Help helpOfProgram()
 
 TEST(ManPage, RendersWithoutWarnings)
 {
-    const ProcessRun r = renderPage();
+    const ProcessRun r = renderManPage(kPage);
     ASSERT_TRUE(r.finished) << r.err.toStdString();
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.toStdString(), "");
-    const auto s = sections(r.out);
+    const auto s = manPageSections(r.out);
     for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "OUTPUT", "EXIT STATUS",
                                 "FILES", "ENVIRONMENT", "EXAMPLES", "SEE ALSO"})
         EXPECT_TRUE(s.contains(QString::fromLatin1(heading))) << heading;
@@ -101,7 +68,7 @@ TEST(ManPage, NamesEveryCommandAndOptionOfTheHelp)
     ASSERT_TRUE(help.commands.contains(QStringLiteral("diff"))) << help.commands.join(' ').toStdString();
     ASSERT_TRUE(help.options.contains(QStringLiteral("--json")));
 
-    const auto s = sections(renderPage().out);
+    const auto s = manPageSections(renderManPage(kPage).out);
     const QString commands = s.value(QStringLiteral("COMMANDS"));
     const QString synopsis = s.value(QStringLiteral("SYNOPSIS"));
     for (const QString& c : help.commands) {
@@ -120,7 +87,7 @@ TEST(ManPage, NamesEveryCommandAndOptionOfTheHelp)
 
 TEST(ManPage, ExitStatusListsTheFourCodes)
 {
-    const QString exits = sections(renderPage().out).value(QStringLiteral("EXIT STATUS"));
+    const QString exits = manPageSections(renderManPage(kPage).out).value(QStringLiteral("EXIT STATUS"));
     for (const char* code : {"0", "1", "2", "3"}) {
         const QRegularExpression tag(QStringLiteral("^       %1 ").arg(QLatin1String(code)),
                                      QRegularExpression::MultilineOption);

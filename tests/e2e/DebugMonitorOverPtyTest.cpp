@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "sim/Console.h"
 #include "sim/PtyDriver.h"
+#include "support/MainWindowSetup.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
@@ -30,13 +31,9 @@ protected:
         sim.setFrameRate(20);
         ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
         MainFormOptions o;
-        o.semaphoreName = QStringLiteral("dalmet-e2e-debug-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        ComForm = new TComForm(form.get());
-        ComForm->ComNo->setText(QStringLiteral("1"));
-        ComForm->BaudRate->setCurrentIndex(6);
-        ComForm->Device->setEditText(sim.devicePath());
+        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-e2e-debug-"));
+        form = testsupport::makeMainWindow(o);
+        testsupport::putCom1OnPty(sim.devicePath());
         ParameterForm = new TParameterForm(form.get());
         form->openLink();
         ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString();

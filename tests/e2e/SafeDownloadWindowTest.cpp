@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "sim/PtyDriver.h"
 #include "station/SettingsBackups.h"
+#include "support/MainWindowSetup.h"
 #include "ui/ComPorts.h"
 #include "ui/CompareWindow.h"
 #include "ui/Forms.h"
@@ -54,13 +55,9 @@ protected:
         sim.setFrameRate(10);
         ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
         MainFormOptions o;
-        o.semaphoreName = QStringLiteral("dalmet-e2e-safe-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        ComForm = new TComForm(form.get());
-        ComForm->ComNo->setText(QStringLiteral("1"));
-        ComForm->BaudRate->setCurrentIndex(6);
-        ComForm->Device->setEditText(sim.devicePath());
+        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-e2e-safe-"));
+        form = testsupport::makeMainWindow(o);
+        testsupport::putCom1OnPty(sim.devicePath());
         ComForm->CustomOutputs = 2;
         ParameterForm = editor = new TParameterForm(form.get());
         form->showPortDialog = [] {};
@@ -81,15 +78,7 @@ protected:
         ParameterForm = nullptr;
     }
 
-    void inEditor(const std::function<void()>& scenario)
-    {
-        QTimer::singleShot(0, editor, [&] {
-            scenario();
-            editor->session().setModified(false);
-            editor->done(QDialog::Accepted);
-        });
-        form->F4OptionsButtonClick();
-    }
+    void inEditor(const std::function<void()>& scenario) { testsupport::inEditor(*form, editor, scenario); }
     // The indicator's set uploaded into a file, then Com1 set to 38400 and saved.
     bool openChangedFile()
     {

@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "sim/PtyDriver.h"
+#include "support/MainWindowSetup.h"
 #include "transfer/TransferExchange.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -41,13 +42,9 @@ protected:
         sim.setFrameRate(10);
         ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
         MainFormOptions o;
-        o.semaphoreName = QStringLiteral("dalmet-e2e-transfer-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        ComForm = new TComForm(form.get());
-        ComForm->ComNo->setText(QStringLiteral("1"));
-        ComForm->BaudRate->setCurrentIndex(6); // 115200
-        ComForm->Device->setEditText(sim.devicePath());
+        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-e2e-transfer-"));
+        form = testsupport::makeMainWindow(o);
+        testsupport::putCom1OnPty(sim.devicePath());
         ComForm->CustomOutputs = 2;
         ParameterForm = editor = new TParameterForm(form.get());
         form->showPortDialog = [] {};
@@ -69,15 +66,7 @@ protected:
 
     // Opens the editor with F4 and runs the scenario inside it; the editor is
     // closed afterwards whatever happened.
-    void inEditor(const std::function<void()>& scenario)
-    {
-        QTimer::singleShot(0, editor, [&] {
-            scenario();
-            editor->session().setModified(false);
-            editor->done(QDialog::Accepted);
-        });
-        form->F4OptionsButtonClick();
-    }
+    void inEditor(const std::function<void()>& scenario) { testsupport::inEditor(*form, editor, scenario); }
     QStringList lines() const { return editor->transferStatusLines(); }
     bool waitForLine(const QString& line)
     {

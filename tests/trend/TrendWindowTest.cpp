@@ -5,6 +5,7 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompter.h"
 #include "support/FileSizeLimit.h"
+#include "support/MainWindowSetup.h"
 #include "trend/TrendSession.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -29,11 +30,7 @@ namespace {
 
 using namespace dalmet;
 
-QByteArray frame(const char* display, char status, const char* unit, const char* mode)
-{
-    return QByteArray(display).rightJustified(7, ' ') + status + QByteArray(unit) + ' ' + QByteArray(mode)
-        + "    " + char(0x04);
-}
+using testsupport::displayFrame;
 
 class TrendWindowTest : public ::testing::Test {
 protected:
@@ -43,11 +40,8 @@ protected:
         MainFormOptions o;
         o.comPort = port;
         o.waiter = &waiter;
-        o.semaphoreName = QStringLiteral("dalmet-trend-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        ComForm = new TComForm(form.get());
-        ComForm->ComNo->setText(QStringLiteral("1"));
+        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-trend-test-"));
+        form = testsupport::makeMainWindow(o);
         form->showPortDialog = [] {};
         form->openLink();
         ASSERT_TRUE(form->state.Connected);
@@ -113,9 +107,9 @@ TEST_F(TrendWindowTest, F5AndItsLabelOpenTheWindowBesideTheOtherKeys)
 TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
 {
     TrendWindow* w = openTrend();
-    receive(frame("12.50", ' ', "KG", "GR"));
-    receive(frame("12.60", 'M', "KG", "GR"));
-    receive(frame("12.70", ' ', "KG", "GR"));
+    receive(displayFrame("12.50", ' ', "KG", "GR"));
+    receive(displayFrame("12.60", 'M', "KG", "GR"));
+    receive(displayFrame("12.70", ' ', "KG", "GR"));
     EXPECT_EQ(form->Trend->series().sampleCount(), 3u);
     w->refresh();
     EXPECT_EQ(w->Chart->drawnLines(), 1);
@@ -130,7 +124,7 @@ TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
     EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Frames in motion: 1")));
 
     // A unit change: a second line, and the axis follows the new unit.
-    receive(frame("27.78", ' ', "LB", "GR"));
+    receive(displayFrame("27.78", ' ', "LB", "GR"));
     w->refresh();
     EXPECT_EQ(w->Chart->valueAxisTitle(), QStringLiteral("Weight (lb)"));
     EXPECT_EQ(form->Trend->series().runs().size(), 2u);
@@ -145,12 +139,12 @@ TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
 TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)
 {
     TrendWindow* w = openTrend();
-    receive(frame("12.50", ' ', "KG", "GR"));
+    receive(displayFrame("12.50", ' ', "KG", "GR"));
     form->link->blankDisplay(); // as a firmware update does
     EXPECT_TRUE(form->Trend->displayBlank());
     w->refresh();
     EXPECT_TRUE(w->LinkLabel->text().startsWith(QStringLiteral("Display blank"))) << w->LinkLabel->text().toStdString();
-    receive(frame("12.50", ' ', "KG", "GR"));
+    receive(displayFrame("12.50", ' ', "KG", "GR"));
     EXPECT_EQ(form->Trend->series().runs().size(), 2u);
     EXPECT_FALSE(form->Trend->displayBlank());
 }
@@ -210,14 +204,14 @@ TEST_F(TrendWindowTest, RecordShowsTheFileAndRowsAndStopClosesIt)
     QTest::mouseClick(w->RecordButton, Qt::LeftButton);
     ASSERT_TRUE(form->Trend->recorder().recording());
     EXPECT_FALSE(w->RecordButton->isEnabled());
-    receive(frame("12.50", ' ', "KG", "GR"));
-    receive(frame("12.51", ' ', "KG", "GR"));
+    receive(displayFrame("12.50", ' ', "KG", "GR"));
+    receive(displayFrame("12.51", ' ', "KG", "GR"));
     w->refresh();
     EXPECT_TRUE(w->RecordLabel->text().contains(path)) << w->RecordLabel->text().toStdString();
     EXPECT_TRUE(w->RecordLabel->text().contains(QStringLiteral("2 rows")));
     QTest::mouseClick(w->StopButton, Qt::LeftButton);
     EXPECT_FALSE(form->Trend->recorder().recording());
-    receive(frame("12.52", ' ', "KG", "GR")); // not recorded
+    receive(displayFrame("12.52", ' ', "KG", "GR")); // not recorded
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count('\n'), 3); // header and two rows
@@ -233,8 +227,8 @@ TEST_F(TrendWindowTest, AWriteErrorStopsTheRecordingAndSaysSo)
         FileSizeLimit limit(150); // the header (41 bytes) and one row (72), not two
         QTest::mouseClick(w->RecordButton, Qt::LeftButton);
         ASSERT_TRUE(form->Trend->recorder().recording());
-        receive(frame("12.50", ' ', "KG", "GR"));
-        receive(frame("12.51", ' ', "KG", "GR"));
+        receive(displayFrame("12.50", ' ', "KG", "GR"));
+        receive(displayFrame("12.51", ' ', "KG", "GR"));
     }
     EXPECT_FALSE(form->Trend->recorder().recording());
     ASSERT_FALSE(prompts.asked.empty());

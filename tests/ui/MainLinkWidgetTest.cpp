@@ -4,6 +4,7 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompter.h"
 #include "platform/gui/Beep.h"
+#include "support/MainWindowSetup.h"
 #include "ui/AnnunciatorArrow.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -26,11 +27,7 @@ namespace {
 
 using namespace dalmet;
 
-QByteArray frame(const char* display, char status, const char* unit, const char* mode)
-{
-    return QByteArray(display).rightJustified(7, ' ') + status + QByteArray(unit) + ' ' + QByteArray(mode)
-        + "    " + char(0x04);
-}
+using testsupport::displayFrame;
 
 class MainLinkWidget : public ::testing::Test {
 protected:
@@ -40,11 +37,8 @@ protected:
         MainFormOptions o;
         o.comPort = port;
         o.waiter = &waiter;
-        o.semaphoreName = QStringLiteral("dalmet-widget-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        ComForm = new TComForm(form.get());
-        ComForm->ComNo->setText(QStringLiteral("1"));
+        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-widget-test-"));
+        form = testsupport::makeMainWindow(o);
         form->showPortDialog = [this] { ++dialogs; };
         form->openLink();
         ASSERT_TRUE(form->state.Connected);
@@ -72,13 +66,13 @@ protected:
 
 TEST_F(MainLinkWidget, FrameShowsWeightAnnunciatorsAndSpinner)
 {
-    receive(frame("12.34", '_', "LB", "NT"));
+    receive(displayFrame("12.34", '_', "LB", "NT"));
     EXPECT_EQ(form->Weight->text(), "  12.34");
     EXPECT_EQ(form->ConnectedLabel->text(), "Connected!  -");
     EXPECT_TRUE(shown(form->NetArrow));
     EXPECT_TRUE(shown(form->lbUnitsArrow));
     EXPECT_FALSE(shown(form->kgUnitsArrow));
-    receive(frame("0.5", ' ', "kg", "GR"));
+    receive(displayFrame("0.5", ' ', "kg", "GR"));
     EXPECT_TRUE(shown(form->kgUnitsArrow));
     EXPECT_FALSE(shown(form->lbUnitsArrow));
     EXPECT_FALSE(shown(form->NetArrow));
@@ -125,14 +119,14 @@ TEST_P(FaceKeyCases, LiesOnItsCapAndSendsItsCommand)
     EXPECT_EQ(QRect(key->mapTo(form.get(), QPoint(0, 0)), key->size()), c.rect);
     EXPECT_EQ(key->tag(), c.tag);
 
-    receive(frame("12.34", ' ', "LB", "GR")); // two decimals: the keypad's point is allowed
+    receive(displayFrame("12.34", ' ', "LB", "GR")); // two decimals: the keypad's point is allowed
     port->takeWritten();
     QTest::mouseClick(key, Qt::LeftButton);
     if (shown(form->TareWt))
         QTest::mouseClick(form->ButtonEnter, Qt::LeftButton);
     EXPECT_EQ(port->takeWritten(), c.atOnce);
     form->PollTimerTimer(); // request
-    receive(frame("12.34", ' ', "LB", "GR"));
+    receive(displayFrame("12.34", ' ', "LB", "GR"));
     EXPECT_EQ(port->takeWritten(), c.queued);
     EXPECT_EQ(form->ShutOffTimer->enabled(), c.shutsDown);
     form->ShutOffTimer->stop();
@@ -173,12 +167,12 @@ TEST_F(MainLinkWidget, DisplayLabelsAndFunctionBarLieWhereTheFaceHasThem)
 
 TEST_F(MainLinkWidget, ClickedCommandKeyLeavesAfterTheNextFrame)
 {
-    receive(frame("1.00", ' ', "LB", "GR"));
+    receive(displayFrame("1.00", ' ', "LB", "GR"));
     QTest::mouseClick(form->ZeroButton, Qt::LeftButton);
     QTest::mouseClick(form->UnitsButton, Qt::LeftButton);
     EXPECT_EQ(port->written(), "");
     form->PollTimerTimer(); // request
-    receive(frame("1.00", ' ', "LB", "GR"));
+    receive(displayFrame("1.00", ' ', "LB", "GR"));
     EXPECT_EQ(port->takeWritten(), "U");
     EXPECT_TRUE(shown(form->CommandSent));
     EXPECT_EQ(form->CommandSent->text(), "Command Sent!");
@@ -186,7 +180,7 @@ TEST_F(MainLinkWidget, ClickedCommandKeyLeavesAfterTheNextFrame)
 
 TEST_F(MainLinkWidget, TypedTareIsShownSubmittedAndSent)
 {
-    receive(frame("12.34", ' ', "LB", "GR"));
+    receive(displayFrame("12.34", ' ', "LB", "GR"));
     const int beeps = errorBeepCount();
     QTest::keyClick(form.get(), Qt::Key_1);
     QTest::mouseClick(form->Button[2], Qt::LeftButton);
@@ -204,7 +198,7 @@ TEST_F(MainLinkWidget, TypedTareIsShownSubmittedAndSent)
     QTest::keyClick(form.get(), Qt::Key_Return);
     EXPECT_FALSE(form->TareWt->isEnabled());
     form->PollTimerTimer();
-    receive(frame("12.34", ' ', "LB", "GR"));
+    receive(displayFrame("12.34", ' ', "LB", "GR"));
     EXPECT_EQ(port->takeWritten(), "T12.5\r");
     EXPECT_FALSE(shown(form->TareWt));
     EXPECT_TRUE(shown(form->Weight));
@@ -229,7 +223,7 @@ TEST_F(MainLinkWidget, PortSettingsFromF2KeyLabelAndDoubleClick)
 
 TEST_F(MainLinkWidget, VanishedDeviceShowsNotConnected)
 {
-    receive(frame("3.00", ' ', "LB", "GR"));
+    receive(displayFrame("3.00", ' ', "LB", "GR"));
     port->failDevice();
     EXPECT_EQ(form->ConnectedLabel->text(), "Not Connected.");
     EXPECT_EQ(form->Weight->text(), "------");
