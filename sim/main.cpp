@@ -66,7 +66,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("Keep a symbolic link PATH to the device while it is there."),
                                   QStringLiteral("path"));
     const QCommandLineOption vanishEvery(QStringLiteral("vanish-every"),
-                                         QStringLiteral("Fault (with --link): the device vanishes every n seconds."),
+                                         QStringLiteral("Fault: the device vanishes every n seconds (with --link)."),
                                          QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption gone(QStringLiteral("gone"),
                                   QStringLiteral("Seconds a vanished or dropped device stays away (3)."),
