@@ -227,7 +227,7 @@ download_round() {
   local f=${faults[k]} next=$set_a
   [ "$held" = "$set_a" ] && next=$set_b
   [ "$f" != none ] && sim "$f" on
-  cli download "$next"
+  cli download --no-backup --no-verify "$next" # the plain download, whose exit codes the faults call for
   [ "$f" != none ] && sim "$f" off
   check_code "download/$f" "${codes[k]}"
   # What the simulator did: it takes the set unless it refused or abandoned
