@@ -34,9 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromLatin1(bytes.left(80));
     const QStringList sections = ini.sections();
     if (ini.writeString(QStringLiteral("Scale Port"), QStringLiteral("Device"), text)) {
-        // Blanks around a value (ASCII white space) do not count.
-        if (ini.readString(QStringLiteral("Scale Port"), QStringLiteral("Device"), QString())
-            != QString::fromLatin1(text.toLatin1().trimmed()))
+        // Spaces around a value do not count; any other byte (a TAB, a form
+        // feed) is data and reads back as written.
+        QString expected = text;
+        while (expected.startsWith(QLatin1Char(' ')))
+            expected.remove(0, 1);
+        while (expected.endsWith(QLatin1Char(' ')))
+            expected.chop(1);
+        if (ini.readString(QStringLiteral("Scale Port"), QStringLiteral("Device"), QString()) != expected)
             std::abort();
     } else if (!ini.writeRefused() || ini.save()) {
         std::abort();

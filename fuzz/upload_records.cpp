@@ -1,8 +1,9 @@
 // Fuzzes the upload parser with arbitrary transfer texts, as the indicator
 // might send them. Whatever arrives, every produced line is one of ours: a
 // section line of the parameter file or a "key=value" line whose value holds
-// no control character, so a stored upload always has the structure the
-// parser meant. The produced file is then fed to the download builder.
+// no line break, NUL or transfer framing byte (a TAB or ESC in a custom
+// output is data), so a stored upload always has the structure the parser
+// meant. The produced file is then fed to the download builder.
 #include "transfer/DownloadBuilder.h"
 #include "transfer/UploadParser.h"
 
@@ -14,8 +15,12 @@ namespace {
 bool isOurLine(const QString& line)
 {
     for (const QChar c : line)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        switch (c.unicode()) {
+        case 0x00: case 0x02: case 0x04: case 0x06: case 0x0a: case 0x0d: case 0x15:
             return false;
+        default:
+            break;
+        }
     if (line.startsWith(QLatin1Char('[')))
         return line.endsWith(QLatin1Char(']')) && !line.contains(QLatin1Char('='));
     const qsizetype eq = line.indexOf(QLatin1Char('='));
