@@ -58,6 +58,7 @@ public:
     void FileSaveAsClick();
     void FileUploadClick();
     void FileDownloadClick();
+    bool offerSaveAndRequireFile();
     // Compare with the indicator, and restore a backup (ParamsCompare.cpp):
     // both through the compare window and its safe download.
     void FileCompareClick();

@@ -27,16 +27,8 @@ void TParameterForm::FileCompareClick()
 {
     // What is compared and sent is the file on disk, as the Download button
     // sends it: the same offer to save first, the same refusal without a file.
-    if (session_->isModified()
-        && prompter().message(QStringLiteral("Save Changes?"), QStringLiteral("Changes Found"), PromptIcon::Question,
-                              PromptButtons::YesNo)
-               == PromptAnswer::Yes)
-        session_->FileSave(SaveSender::Other);
-    if (!session_->isFileOpen() || !session_->hasCurrentFile()) {
-        prompter().message(QStringLiteral("Save settings or open an existing file."), QStringLiteral("NO FILE OPENED"),
-                           PromptIcon::Error);
+    if (!offerSaveAndRequireFile())
         return;
-    }
     SafeDownloadRequest r;
     r.file = FileName;
     r.editor = downloadEditorState();

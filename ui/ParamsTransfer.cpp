@@ -217,9 +217,10 @@ void TParameterForm::FileUploadClick()
         exchange()->requestUpload(); // the next ParameterTimer tick sends "u"
 }
 
-void TParameterForm::FileDownloadClick()
+// Download and Compare both work on the file on disk: offer to save unsaved
+// edits first, and refuse when there is no file.
+bool TParameterForm::offerSaveAndRequireFile()
 {
-    stopDebugMonitorForTransfer();
     if (session_->isModified()
         && prompter().message(QStringLiteral("Save Changes?"), QStringLiteral("Changes Found"), PromptIcon::Question,
                               PromptButtons::YesNo)
@@ -228,8 +229,16 @@ void TParameterForm::FileDownloadClick()
     if (!session_->isFileOpen() || !session_->hasCurrentFile()) {
         prompter().message(QStringLiteral("Save settings or open an existing file."), QStringLiteral("NO FILE OPENED"),
                            PromptIcon::Error);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TParameterForm::FileDownloadClick()
+{
+    stopDebugMonitorForTransfer();
+    if (!offerSaveAndRequireFile())
+        return;
     // The download is built from the file on disk: say so now if it is not there.
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
