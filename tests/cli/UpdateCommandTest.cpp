@@ -149,7 +149,9 @@ TEST_F(UpdateCommand, GoodUpdateInAPipePrintsPlainLines)
 
 TEST_F(UpdateCommand, TrafficLogAndJsonLines)
 {
-    startSim();
+    // On demand the indicator sends no display frames, so none can cross the entry block and be
+    // logged as a stray reply: the log holds the loader's answers alone.
+    startSim({QStringLiteral("mode demand")});
     putProgramFile(QStringLiteral("bsl.Ini"), "[BSL]\r\nLineDelay=1\r\n");
     putProgramFile(QStringLiteral("loghex.dta"));
     putProgramFile(QStringLiteral("view.log"));
