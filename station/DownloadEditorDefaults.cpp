@@ -1,7 +1,6 @@
 #include "station/DownloadEditorDefaults.h"
 
 #include "customoutput/OutputControls.h"
-#include "transfer/UploadParser.h"
 
 namespace dalmet {
 
@@ -20,11 +19,8 @@ transfer::DownloadEditorState unitsAndNetworkOf(const ParameterSet& set)
 
 transfer::WrapperTokens wrapperTokensOf(const QStringList& definition)
 {
-    // The editor drops control characters from the lines before it reads them.
-    QStringList lines;
-    for (const QString& line : definition)
-        lines << transfer::withoutControlCharacters(line);
-    const customoutput::OutputControls c = customoutput::loadControls(lines);
+    // Read as the Tokens page reads them, so the download sends what the page shows.
+    const customoutput::OutputControls c = customoutput::loadControls(definition);
     transfer::WrapperTokens t;
     t.pollToken = c.wrapper[size_t(customoutput::Wrapper::Poll)];
     t.startToken = c.wrapper[size_t(customoutput::Wrapper::Start)];

@@ -42,9 +42,12 @@ TEST(StationDownloadState, ComesFromTheFileAndTheCustomOutputsLevel)
     const transfer::DownloadEditorState one = downloadStateForOpenedFile(file, 1);
     EXPECT_TRUE(one.fieldBusNetwork);
     EXPECT_FALSE(one.twoCustomOutputs);
-    EXPECT_EQ(one.output1.pollToken, 5) << "a stray control character is dropped as the editor drops it";
+    // The Tokens page keeps the line as read and takes a value that does not start with a digit
+    // as 0 ("None"); the download must not read "User Defined Char" out of it.
+    EXPECT_EQ(one.output1.pollToken, 0);
 
     // A file without COM2 lines: the editor shows COM1's definition for COM2.
+    file.TempCom1 = {"Poll Token=5"};
     file.TempCom2.clear();
     EXPECT_EQ(downloadStateForOpenedFile(file, 2).output2.pollToken, 5);
 }
