@@ -16,7 +16,8 @@
 # set the simulator holds; a failed upload leaves the earlier file byte for
 # byte; every exit code is the one the fault calls for; a reported update
 # success had every line taken and the reload done, a failure says
-# "Transfer Failed!"; Dalmet's memory (RSS) and open files do not grow.
+# "Transfer Failed!"; Dalmet's open files do not grow, nor its memory (RSS,
+# under 1 MB; judged on a build without sanitizers only).
 # Reported: the figures, then "soak: PASS" (exit 0) or "soak: FAIL" (exit 1).
 #
 # Uses build-asan/ (AddressSanitizer and UBSan) when it holds the three
@@ -362,10 +363,16 @@ if [ "$alive" = yes ]; then
   growth=$((fig[rss_end] - fig[rss_start]))
   fps=$(awk -v f=$((fig[frames_end] - fig[frames_start])) -v s="$span" 'BEGIN { printf "%.1f", f / s }')
   cpu=$(awk -v c=$((fig[cpu_end] - fig[cpu_start])) -v t="$tick" -v s="$span" 'BEGIN { printf "%.1f", 100 * c / t / s }')
-  echo "RSS kB: start ${fig[rss_start]}, middle ${fig[rss_middle]}, end ${fig[rss_end]} (growth $growth kB)"
+  if [ "$sanitized" = yes ]; then
+    # AddressSanitizer keeps freed blocks in its quarantine (up to 256 MB), so
+    # a sanitized program's memory grows however sound the code is.
+    echo "RSS kB: start ${fig[rss_start]}, middle ${fig[rss_middle]}, end ${fig[rss_end]} (growth $growth kB; not judged under AddressSanitizer, whose quarantine keeps freed memory: SOAK_BUILD=build judges it)"
+  else
+    echo "RSS kB: start ${fig[rss_start]}, middle ${fig[rss_middle]}, end ${fig[rss_end]} (growth $growth kB)"
+    [ "$growth" -ge 1024 ] && status=FAIL
+  fi
   echo "open files: start ${fig[fds_start]}, middle ${fig[fds_middle]}, end ${fig[fds_end]}"
   echo "frames shown per second: $fps (the simulator sends 20; none while its device is away); Dalmet's CPU: $cpu%"
-  [ "$growth" -ge 1024 ] && status=FAIL
   [ "${fig[fds_end]}" -gt "${fig[fds_start]}" ] && status=FAIL
   [ "$reopened" -lt $((back - 1)) ] && status=FAIL
   [ "$reopened" -lt 1 ] && status=FAIL
