@@ -5,7 +5,7 @@
 #include "platform/Prompter.h"
 #include "sim/PtyDriver.h"
 #include "station/SettingsBackups.h"
-#include "support/MainWindowSetup.h"
+#include "support/EditorOverPty.h"
 #include "ui/ComPorts.h"
 #include "ui/CompareWindow.h"
 #include "ui/Forms.h"
@@ -48,37 +48,15 @@ void screenshot(const char* name)
                                                  folder + QLatin1Char('/') + QLatin1String(name) + ".png"});
 }
 
-class SafeDownloadWindow : public ::testing::Test {
+class SafeDownloadWindow : public testsupport::EditorOverPty {
 protected:
+    SafeDownloadWindow() : EditorOverPty("dalmet-e2e-safe-") {}
     void SetUp() override
     {
-        sim.setFrameRate(10);
-        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-        MainFormOptions o;
-        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-e2e-safe-"));
-        form = testsupport::makeMainWindow(o);
-        testsupport::putCom1OnPty(sim.devicePath());
-        ComForm->CustomOutputs = 2;
-        ParameterForm = editor = new TParameterForm(form.get());
-        form->showPortDialog = [] {};
-        form->PollTimer->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; },
-                                    kDeadlineMs));
-        ASSERT_TRUE(form->state.Connected);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.SpinnerIndex != 0; }, kDeadlineMs)) << "live display";
-        QDir(ParameterEditorSession::savedFolder()).removeRecursively();
+        EditorOverPty::SetUp();
         QDir(backupsFolder()).removeRecursively();
-        editor->FileName = QStringLiteral("0");
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ComForm = nullptr;
-        MainForm = nullptr;
-        ParameterForm = nullptr;
     }
 
-    void inEditor(const std::function<void()>& scenario) { testsupport::inEditor(*form, editor, scenario); }
     // The indicator's set uploaded into a file, then Com1 set to 38400 and saved.
     bool openChangedFile()
     {
@@ -114,12 +92,6 @@ protected:
             l << QString::fromLatin1(r);
         return l;
     }
-
-    ScriptedPrompter prompts;
-    PrompterGuard guard{&prompts};
-    kx480::PtyDriver sim;
-    std::unique_ptr<TMainForm> form;
-    TParameterForm* editor = nullptr;
 };
 
 TEST_F(SafeDownloadWindow, CompareShowsTheChangesThenDownloadsKeepsAndVerifies)

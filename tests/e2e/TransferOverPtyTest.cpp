@@ -5,7 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "sim/PtyDriver.h"
-#include "support/MainWindowSetup.h"
+#include "support/EditorOverPty.h"
 #include "transfer/TransferExchange.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -35,38 +35,10 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-class TransferOverPty : public ::testing::Test {
+class TransferOverPty : public testsupport::EditorOverPty {
 protected:
-    void SetUp() override
-    {
-        sim.setFrameRate(10);
-        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-        MainFormOptions o;
-        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-e2e-transfer-"));
-        form = testsupport::makeMainWindow(o);
-        testsupport::putCom1OnPty(sim.devicePath());
-        ComForm->CustomOutputs = 2;
-        ParameterForm = editor = new TParameterForm(form.get());
-        form->showPortDialog = [] {};
-        form->PollTimer->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; },
-                                    kDeadlineMs));
-        ASSERT_TRUE(form->state.Connected);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.SpinnerIndex != 0; }, kDeadlineMs)) << "live display";
-        QDir(ParameterEditorSession::savedFolder()).removeRecursively();
-        editor->FileName = QStringLiteral("0");
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ComForm = nullptr;
-        MainForm = nullptr;
-        ParameterForm = nullptr;
-    }
+    TransferOverPty() : EditorOverPty("dalmet-e2e-transfer-") {}
 
-    // Opens the editor with F4 and runs the scenario inside it; the editor is
-    // closed afterwards whatever happened.
-    void inEditor(const std::function<void()>& scenario) { testsupport::inEditor(*form, editor, scenario); }
     QStringList lines() const { return editor->transferStatusLines(); }
     bool waitForLine(const QString& line)
     {
@@ -86,12 +58,6 @@ protected:
         editor->TransferButton->click();
         return editor->FileName == path;
     }
-
-    ScriptedPrompter prompts;
-    PrompterGuard guard{&prompts};
-    kx480::PtyDriver sim;
-    std::unique_ptr<TMainForm> form;
-    TParameterForm* editor = nullptr;
 };
 
 TEST_F(TransferOverPty, UploadEditDownloadLeavesTheEditedSetInTheIndicator)

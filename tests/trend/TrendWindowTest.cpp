@@ -5,7 +5,7 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompter.h"
 #include "support/FileSizeLimit.h"
-#include "support/MainWindowSetup.h"
+#include "support/MainWindowOnFakePort.h"
 #include "trend/TrendSession.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -32,30 +32,9 @@ using namespace dalmet;
 
 using testsupport::displayFrame;
 
-class TrendWindowTest : public ::testing::Test {
+class TrendWindowTest : public testsupport::MainWindowOnFakePort {
 protected:
-    void SetUp() override
-    {
-        port = new FakeSerialPort;
-        MainFormOptions o;
-        o.comPort = port;
-        o.waiter = &waiter;
-        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-trend-test-"));
-        form = testsupport::makeMainWindow(o);
-        form->showPortDialog = [] {};
-        form->openLink();
-        ASSERT_TRUE(form->state.Connected);
-    }
-    void TearDown() override
-    {
-        ComForm = nullptr;
-        MainForm = nullptr;
-    }
-    void receive(const QByteArray& f)
-    {
-        port->feed(f);
-        form->PollTimerTimer();
-    }
+    TrendWindowTest() : MainWindowOnFakePort("dalmet-trend-test-") {}
     TrendWindow* openTrend()
     {
         form->F5TrendButtonClick();
@@ -65,12 +44,6 @@ protected:
         w->refresh();
         return w;
     }
-
-    InstantWaiter waiter;
-    ScriptedPrompter prompts;
-    PrompterGuard guard{&prompts};
-    FakeSerialPort* port = nullptr;
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(TrendWindowTest, F5AndItsLabelOpenTheWindowBesideTheOtherKeys)

@@ -6,6 +6,7 @@
 #include "params/ParameterFile.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "support/CustomOutputEditorFixture.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
 #include "ui/Params.h"
@@ -67,31 +68,8 @@ bool choose(const QString& caption)
     return false;
 }
 
-class CustomOutputPageTest : public ::testing::Test {
+class CustomOutputPageTest : public testsupport::CustomOutputEditorFixture {
 protected:
-    QTemporaryDir dir;
-    ScriptedPrompter prompts;
-    PrompterGuard guard{&prompts};
-    TComForm* previousComForm = ComForm;
-    TComForm ports{nullptr};
-    TParameterForm form;
-    CustomOutputPage* page = form.CustomOutput;
-    CustomOutputDesigner& designer = form.CustomOutput->designer();
-
-    CustomOutputPageTest() { ComForm = &ports; }
-    ~CustomOutputPageTest() override
-    {
-        form.hide();
-        ComForm = previousComForm;
-    }
-
-    QString path() const { return dir.filePath(QStringLiteral("line1.dat")); }
-    void writeFile(const QByteArray& bytes)
-    {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     // Opens the editor on the file (or the factory set) with the given number
     // of custom outputs, on the Custom Output page.
     void open(const QString& file, int customOutputs = 1)
@@ -110,8 +88,6 @@ protected:
         IniFile ini(path());
         return ini.readString(QLatin1String(section), QLatin1String(key), QStringLiteral("<absent>"));
     }
-    QModelIndex cell(int row, int column) const { return page->OutputGrid->model()->index(row - 1, column); }
-    QString gridText(int row, int column) const { return cell(row, column).data().toString(); }
     void clickCell(int row, int column)
     {
         const QRect r = page->OutputGrid->visualRect(cell(row, column));

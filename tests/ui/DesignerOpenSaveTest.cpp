@@ -7,6 +7,7 @@
 #include "params/CustomOutputLines.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "support/CustomOutputEditorFixture.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
 #include "ui/Params.h"
@@ -49,25 +50,8 @@ QByteArray withValue(QByteArray file, const char* section, const char* key, cons
     return file.replace(from, to - from, value);
 }
 
-class DesignerOpenSaveTest : public ::testing::Test {
+class DesignerOpenSaveTest : public testsupport::CustomOutputEditorFixture {
 protected:
-    QTemporaryDir dir;
-    ScriptedPrompter prompts;
-    PrompterGuard guard{&prompts};
-    TComForm* previousComForm = ComForm;
-    TComForm ports{nullptr};
-    TParameterForm form;
-    CustomOutputPage* page = form.CustomOutput;
-    CustomOutputDesigner& designer = form.CustomOutput->designer();
-
-    DesignerOpenSaveTest() { ComForm = &ports; }
-    ~DesignerOpenSaveTest() override
-    {
-        form.hide();
-        ComForm = previousComForm;
-    }
-
-    QString path() const { return dir.filePath(QStringLiteral("line1.dat")); }
     void open(const QString& file)
     {
         form.FileName = file;
@@ -80,12 +64,6 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }
-    void writeFile(const QByteArray& bytes)
-    {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
     // A complete file as the editor writes the factory set, so that a save
     // adds no key of its own.
     QByteArray completeFile()
@@ -96,8 +74,6 @@ protected:
         prompts.clear();
         return fileBytes();
     }
-    QModelIndex cell(int row, int column) const { return page->OutputGrid->model()->index(row - 1, column); }
-    QString gridText(int row, int column) const { return cell(row, column).data().toString(); }
 };
 
 struct OpenSaveCase {

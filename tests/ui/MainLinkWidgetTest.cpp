@@ -4,7 +4,7 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompter.h"
 #include "platform/gui/Beep.h"
-#include "support/MainWindowSetup.h"
+#include "support/MainWindowOnFakePort.h"
 #include "ui/AnnunciatorArrow.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -29,39 +29,10 @@ using namespace dalmet;
 
 using testsupport::displayFrame;
 
-class MainLinkWidget : public ::testing::Test {
+class MainLinkWidget : public testsupport::MainWindowOnFakePort {
 protected:
-    void SetUp() override
-    {
-        port = new FakeSerialPort;
-        MainFormOptions o;
-        o.comPort = port;
-        o.waiter = &waiter;
-        o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-widget-test-"));
-        form = testsupport::makeMainWindow(o);
-        form->showPortDialog = [this] { ++dialogs; };
-        form->openLink();
-        ASSERT_TRUE(form->state.Connected);
-    }
-    void TearDown() override
-    {
-        ComForm = nullptr;
-        MainForm = nullptr;
-    }
-    // A frame arrives and the next PollTimer tick shows it.
-    void receive(const QByteArray& f)
-    {
-        port->feed(f);
-        form->PollTimerTimer();
-    }
+    MainLinkWidget() : MainWindowOnFakePort("dalmet-widget-test-") {}
     bool shown(QWidget* w) const { return w->isVisibleTo(form.get()); }
-
-    InstantWaiter waiter;
-    ScriptedPrompter prompts;
-    PrompterGuard guard{&prompts};
-    FakeSerialPort* port = nullptr;
-    std::unique_ptr<TMainForm> form;
-    int dialogs = 0;
 };
 
 TEST_F(MainLinkWidget, FrameShowsWeightAnnunciatorsAndSpinner)
