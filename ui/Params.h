@@ -162,6 +162,8 @@ public:
     int waitForPcMode(const QString& passText);
     bool openPcMode(const QString& what, int* remaining);
     QStringList transferStatusLines() const { return transferLines_; }
+    // The transfer dialog keeps its newest lines only.
+    static constexpr qsizetype kMaxTransferLines = 200;
     // TransferDialog.
     void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override;
     bool transferRunning() const override;

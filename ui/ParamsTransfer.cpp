@@ -145,6 +145,10 @@ void TParameterForm::showTransferStatus(bool open, bool closing, const QString& 
         transferLines_.last() = text;
     else
         transferLines_ << text;
+    // A stray NAK or "ready" on a noisy idle line adds a line too, for hours on
+    // end; a transfer itself writes a few dozen.
+    if (transferLines_.size() > kMaxTransferLines)
+        transferLines_.remove(0, transferLines_.size() - kMaxTransferLines);
     TransferStatus->setPlainText(transferLines_.join(QLatin1Char('\n')));
     TransferStatus->moveCursor(QTextCursor::End);
     // The caller keeps running: show the progress now.

@@ -8,6 +8,7 @@
 #include "support/MainWindowSetup.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
+#include "ui/Params.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        ParameterForm = nullptr; // a test may make the editor
         ComForm = nullptr;
         MainForm = nullptr;
     }

@@ -237,4 +237,18 @@ TEST_F(MainLinkWidget, ParameterTimerShowsTheEditorClock)
     ParameterForm = nullptr;
 }
 
+// Noise on an idle line can hold a NAK; each one adds "KX480 Abandoned
+// Operation!" to the editor's transfer lines. Over hours they must not pile up.
+TEST_F(MainLinkWidget, StrayNaksOnAnIdleLineKeepTheTransferLinesBounded)
+{
+    ParameterForm = new TParameterForm(form.get());
+    for (int i = 0; i < 250; ++i)
+        receive(QByteArray(1, '\x15'));
+    const QStringList lines = ParameterForm->transferStatusLines();
+    EXPECT_EQ(lines.size(), 200);
+    EXPECT_EQ(lines.last(), "KX480 Abandoned Operation!");
+    receive(displayFrame("12.34", ' ', "LB", "GR"));
+    EXPECT_EQ(form->Weight->text(), "  12.34") << "the display goes on";
+}
+
 } // namespace
