@@ -5,7 +5,7 @@
 namespace dalmet::trend {
 
 namespace {
-auto firstAtOrAfter(const std::vector<Sample>& v, qint64 ms)
+auto firstAtOrAfter(const Samples& v, qint64 ms)
 {
     return std::lower_bound(v.begin(), v.end(), ms, [](const Sample& a, qint64 t) { return a.ms < t; });
 }

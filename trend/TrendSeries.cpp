@@ -40,12 +40,12 @@ void Series::dropOld(qint64 newestMs)
 {
     const qint64 oldest = newestMs - kKeepMs;
     while (!runs_.empty()) {
-        std::vector<Sample>& v = runs_.front().samples;
+        Samples& v = runs_.front().samples;
         if (v.empty() || v.back().ms < oldest) {
             runs_.pop_front();
             continue;
         }
-        // Trim in chunks so the front of a long run is not shifted on every frame.
+        // Trim a minute at a time: one search a minute instead of a look at every frame.
         if (v.front().ms < oldest - 60 * 1000) {
             const auto keep = std::lower_bound(v.begin(), v.end(), oldest,
                                                [](const Sample& a, qint64 t) { return a.ms < t; });

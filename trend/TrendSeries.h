@@ -8,7 +8,6 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 namespace dalmet::trend {
 
@@ -20,17 +19,25 @@ enum SampleFlag : std::uint8_t {
     kNet = 8,        // net weight
 };
 
+// Two hours at 20 frames a second are 144,000 of these, kept from the start
+// whether the window is open or not: 16 bytes each, the flags in the time's
+// spare top byte (56 bits of milliseconds reach far past the year 10000).
 struct Sample {
-    qint64 ms = 0;     // time, milliseconds since the epoch (UTC)
-    double value = 0;  // meaningful only without kOutOfRange
-    std::uint8_t flags = 0;
+    qint64 ms : 56 = 0;        // time, milliseconds since the epoch (UTC)
+    std::uint8_t flags : 8 = 0;
+    double value = 0;          // meaningful only without kOutOfRange
 
     bool hasValue() const { return !(flags & kOutOfRange); }
 };
+static_assert(sizeof(Sample) == 16);
+
+// A deque grows by small blocks and lets go of its front block by block, so a
+// run holds no spare room and trimming its old end moves nothing.
+using Samples = std::deque<Sample>;
 
 struct Run {
     QString unit; // "" when no unit is lit
-    std::vector<Sample> samples;
+    Samples samples;
 };
 
 Sample sampleFromReading(const DisplayReading& r);
