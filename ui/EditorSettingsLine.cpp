@@ -11,10 +11,6 @@
 
 using namespace dalmet;
 
-namespace {
-constexpr char kNak = 0x15;
-}
-
 EditorSettingsLine::EditorSettingsLine(TParameterForm& form, std::function<bool()> cancelled)
     : form_(form)
     , cancelled_(std::move(cancelled))
@@ -44,27 +40,20 @@ void EditorSettingsLine::putPanelAway()
     form_.BackPanel->setEnabled(true);
 }
 
-void EditorSettingsLine::leavePcMode()
-{
-    // As a terminal's cancel does: NAK, which the indicator reads as
-    // "abandoned"; a download not yet complete leaves its set as it was.
-    if (!MainForm || !MainForm->ComPort || !MainForm->ComPort->isOpen())
-        return;
-    MainForm->state.TransferState = 0;
-    MainForm->state.TransferRequest = 0;
-    MainForm->ComPort->putChar(kNak);
-}
-
 TransferResult EditorSettingsLine::waitForEnd()
 {
     while (form_.transferRunning()) {
         if (cancelled()) {
-            form_.showTransferStatus(false, true, transferline::kCancelled, false);
-            leavePcMode();
+            form_.cancelTransfer(); // as the dialog's own Cancel
             break;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
+    return finish();
+}
+
+TransferResult EditorSettingsLine::finish()
+{
     const TransferResult r = endedWith();
     putPanelAway();
     return r;
@@ -75,11 +64,8 @@ TransferResult EditorSettingsLine::upload(const transfer::UploadFallbacks&)
     // The editor's upload falls back on the editor's own values.
     form_.stopDebugMonitorForTransfer();
     int remaining = 0;
-    if (!form_.openPcMode(QStringLiteral("Upload"), &remaining)) {
-        const TransferResult r = endedWith();
-        putPanelAway();
-        return r;
-    }
+    if (!form_.openPcMode(QStringLiteral("Upload"), &remaining))
+        return finish();
     if (MainForm->state.TransferEvent == 2 && remaining == 0)
         MainForm->transfer->requestUpload(); // the next ParameterTimer tick sends "u"
     else if (form_.transferRunning())
@@ -96,11 +82,8 @@ TransferResult EditorSettingsLine::download(const QString& parameterFile, const 
 {
     form_.stopDebugMonitorForTransfer();
     int remaining = 0;
-    if (!form_.openPcMode(QStringLiteral("Download"), &remaining)) {
-        const TransferResult r = endedWith();
-        putPanelAway();
-        return r;
-    }
+    if (!form_.openPcMode(QStringLiteral("Download"), &remaining))
+        return finish();
     if (MainForm->state.TransferEvent != 2 || remaining != 0) {
         if (form_.transferRunning())
             form_.showTransferStatus(false, true, transferline::kNotReady, false);

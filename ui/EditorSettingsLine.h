@@ -25,7 +25,8 @@ private:
     dalmet::TransferResult waitForEnd();
     dalmet::TransferResult endedWith() const;
     void putPanelAway();
-    void leavePcMode();
+    // The result from the panel's closing line, with the panel put away.
+    dalmet::TransferResult finish();
 
     TParameterForm& form_;
     std::function<bool()> cancelled_;

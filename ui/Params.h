@@ -159,6 +159,9 @@ public:
     QPushButton* TransferButton = nullptr; // "Cancel" while running, "OK" when ended
     QWidget* BackPanel = nullptr;          // holds the pages; disabled while the panel shows
     void TransferButtonClick();
+    // Cancel of the running transfer: "Action Cancelled" in the dialog, and
+    // an indicator in PC mode gets NAK and nothing more.
+    void cancelTransfer();
     int waitForPcMode(const QString& passText);
     bool openPcMode(const QString& what, int* remaining);
     QStringList transferStatusLines() const { return transferLines_; }

@@ -275,17 +275,21 @@ void TParameterForm::FileDownloadClick()
 void TParameterForm::TransferButtonClick()
 {
     if (TransferButton->text() == kCancel) {
-        // A wait ends at its next pass; an indicator in PC mode gets NAK and
-        // nothing more, and whatever it still sends is not taken.
-        showTransferStatus(false, true, transferline::kCancelled, false);
-        if (TransferExchange* t = exchange())
-            t->cancel();
+        cancelTransfer();
         return;
     }
     TransferPanel->hide();
     BackPanel->setEnabled(true);
     if (!transferLines_.isEmpty() && transferLines_.last() == TransferExchange::kUploadComplete)
         storeUpload();
+}
+
+void TParameterForm::cancelTransfer()
+{
+    // A wait ends at its next pass; whatever the indicator still sends is not taken.
+    showTransferStatus(false, true, transferline::kCancelled, false);
+    if (TransferExchange* t = exchange())
+        t->cancel();
 }
 
 void TParameterForm::storeUpload()

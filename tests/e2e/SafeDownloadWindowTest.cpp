@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QComboBox>
 #include <QDir>
@@ -135,6 +136,60 @@ TEST_F(SafeDownloadWindow, CompareShowsTheChangesThenDownloadsKeepsAndVerifies)
         EXPECT_EQ(QApplication::clipboard()->text(), w->Report->toPlainText());
         QTest::mouseClick(w->CloseButton, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->LastCompareWindow; }, kDeadlineMs));
+    });
+}
+
+TEST_F(SafeDownloadWindow, CancelWhileReadingSendsNakAndTheNextCompareWorks)
+{
+    inEditor([&] {
+        ASSERT_TRUE(openChangedFile());
+        sim.pcMode().faults.silentUpload = true; // the read never ends by itself
+        const int entries = sim.pcMode().pcModeEntries;
+        // The read runs in a loop of its own once the window is up: Cancel is
+        // clicked from a timer once the indicator is in PC mode and has been
+        // asked ("u").
+        bool cancelClicked = false;
+        bool wasInPcMode = false;
+        QString captionWhileReading;
+        QElapsedTimer inPcModeFor;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            CompareWindow* w = editor->LastCompareWindow;
+            if (!w || !w->running() || sim.pcMode().pcModeEntries != entries + 1)
+                return;
+            if (!inPcModeFor.isValid())
+                inPcModeFor.start();
+            if (inPcModeFor.elapsed() < 300)
+                return;
+            poll.stop();
+            wasInPcMode = sim.indicator().mode() != nullptr;
+            captionWhileReading = w->CloseButton->text();
+            QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+            cancelClicked = true;
+        });
+        poll.start();
+        QTest::mouseClick(editor->FileCompare, Qt::LeftButton);
+        CompareWindow* w = editor->LastCompareWindow;
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cancelClicked && !w->running(); }, kDeadlineMs));
+        EXPECT_TRUE(wasInPcMode);
+        EXPECT_EQ(captionWhileReading, "Cancel");
+        EXPECT_EQ(w->result().end, SafeEnd::Cancelled) << w->Report->toPlainText().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sim.indicator().mode() == nullptr; }, 2000))
+            << "the indicator got NAK and left PC mode";
+        EXPECT_EQ(sim.pcMode().downloadsAccepted, 0);
+        EXPECT_EQ(w->CloseButton->text(), "Close");
+        QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->LastCompareWindow; }, kDeadlineMs));
+
+        // Nothing of the cancelled read is left behind: the next Compare works.
+        sim.pcMode().faults.silentUpload = false;
+        QTest::mouseClick(editor->FileCompare, Qt::LeftButton);
+        CompareWindow* again = comparedWindow();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->result().end, SafeEnd::Compared) << again->Report->toPlainText().toStdString();
+        again->close();
     });
 }
 
