@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Dalmet needs, only those that are missing.
+# Everything is named here: packages come with --no-install-recommends, so a
+# package that another one only recommends (libqt6opengl6-dev for Qt Charts)
+# is missing on a fresh machine unless it is in this list.
+# scripts/fresh-check.sh proves the list on a minimal bookworm.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
+  # configure and build: compilers, CMake, the compiler cache, the linker
+  build-essential cmake pkg-config ccache mold
+  # find_package(Qt6 Core Gui Widgets SerialPort Charts Test); Charts' CMake
+  # files need Qt6OpenGL, which qt6-base-dev only recommends
+  qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+  # find_package(GTest), gmock, Google Benchmark (bench/)
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the seven-segment face the display loads
   fonts-dseg
+  # the sanitizer tests and the libFuzzer targets
   clang libclang-rt-dev
-  xvfb xauth
-  poppler-utils
-  groff-base
+  # tests and screenshots under a real X server
+  xvfb xauth imagemagick
+  # the manual's test (pdftotext), the man pages' tests (groff)
+  poppler-utils groff-base
+  # the icon, rendered at build time
   librsvg2-bin
+  # scripts/package.sh: dpkg-deb, lintian, the desktop and AppStream checks
   dpkg-dev lintian desktop-file-utils appstream
-  imagemagick
+  # scripts/fresh-check.sh: the chroot and the checkout cloned into it
+  mmdebstrap git
 )
 missing=()
 for p in "${packages[@]}"; do
