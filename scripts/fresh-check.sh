@@ -49,7 +49,7 @@ if [ ! -s "$base" ]; then
   # (and the compiler cache's entries fit).
   sources=/etc/apt/sources.list.d/debian.sources
   [ -f "$sources" ] || sources=/etc/apt/sources.list
-  mmdebstrap --quiet --variant=minbase \
+  mmdebstrap --quiet --variant=minbase --format=tar \
     --aptopt='Acquire::Check-Valid-Until "false"' --aptopt='Acquire::Check-Date "false"' \
     bookworm "$base.part" "$sources"
   mv "$base.part" "$base"
