@@ -1,30 +1,56 @@
 #!/usr/bin/env bash
-# Builds Dalmet and runs every test: the normal build, then the tests again
-# under AddressSanitizer + UndefinedBehaviorSanitizer, then short fuzz runs.
+# Builds Dalmet and runs every test:
+#   1. build/      g++, the build that is packaged: every test, then the
+#                  Debian package checked by lintian and the desktop validators;
+#   2. build-san/  clang with AddressSanitizer + UndefinedBehaviorSanitizer:
+#                  every test again, then each libFuzzer target for a short,
+#                  bounded time (the same tree builds both).
+# --quick runs step 1's build and tests only (no package, no sanitizers, no
+# fuzzing); CI runs the whole run.
 # Installs missing Debian packages first (root or sudo needed only then).
 set -euo pipefail
 cd "$(dirname "$0")"
+
+quick=0
+case "${1:-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "test.sh: unknown option '$1' (use --quick or nothing)" >&2; exit 2 ;;
+esac
+
 ./scripts/install-deps.sh
+. scripts/build-trees.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+stage() { printf '\n== test.sh: %s (%ss so far)\n' "$1" "$SECONDS"; }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 300)
-# The Debian package of the build just tested, checked by lintian and the desktop validators.
+stage "build/: configure and build"
+configure_main build
+cmake --build build -j"$DALMET_JOBS"
+stage "build/: tests"
+run_tests build 300
+
+if [ $quick = 1 ]; then
+  echo "test.sh --quick: build and tests passed in ${SECONDS}s (no package, sanitizers or fuzzing)"
+  exit 0
+fi
+
+stage "build/: Debian package"
 ./scripts/package.sh
 
 if [ "${DALMET_SKIP_SANITIZE:-0}" != 1 ]; then
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDALMET_SANITIZE=ON -DDALMET_BENCH=OFF >/dev/null
-  cmake --build build-asan -j"$jobs"
-  (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600)
+  stage "build-san/: configure and build (ASan/UBSan, fuzz targets)"
+  configure_san build-san
+  cmake --build build-san -j"$DALMET_JOBS"
+  stage "build-san/: tests under ASan/UBSan"
+  run_tests build-san 600
 fi
 
-if [ "${DALMET_SKIP_FUZZ:-0}" != 1 ] && [ -x scripts/fuzz.sh ]; then
+if [ "${DALMET_SKIP_FUZZ:-0}" != 1 ]; then
+  stage "build-san/: fuzz runs"
   ./scripts/fuzz.sh
 fi
 if [ "${DALMET_SOAK:-0}" = 1 ]; then
+  stage "soak"
   ./scripts/soak.sh --short
 fi
-echo "test.sh: build, tests, sanitizer tests and fuzz runs all passed"
+echo "test.sh: build, tests, package, sanitizer tests and fuzz runs all passed in ${SECONDS}s"

@@ -2,6 +2,7 @@
 // The front-panel command queue: one command byte and one text wait for the
 // pause after the next decoded display frame, so that they never cut into a
 // frame the indicator is sending. At most one leaves per frame, the text first.
+#include "link/ControlBytes.h"
 #include "link/LinkState.h"
 
 namespace dalmet {
@@ -9,7 +10,6 @@ namespace dalmet {
 class SerialPort;
 
 constexpr char kBel = 0x07;
-constexpr char kCr = 0x0D;
 
 // A new command key replaces a byte that has not been sent yet.
 void queueCommand(LinkState& s, char command);

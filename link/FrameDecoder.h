@@ -4,13 +4,13 @@
 //   8     status: "_" means the display is held
 //   9-10  unit code: LB, KG, OZ, or G<any> for grams (any letter case)
 //   12-13 mode code: NT lights the net annunciator (any letter case)
+#include "link/ControlBytes.h"
 #include <QByteArray>
 #include <QString>
 
 namespace dalmet {
 
 constexpr int kFrameLength = 17;
-constexpr char kEot = 0x04;
 
 struct DecodedFrame {
     QString weight;

@@ -11,9 +11,10 @@
 # in it). The base system is kept as a tarball in $DALMET_CACHE (default
 # ~/.cache/dalmet); the host's downloaded Debian packages and its compiler
 # cache are shared into the chroot, so a repeat run fetches and compiles
-# little. Every mount lives in a private mount namespace that ends with the
-# check, so no mount outlives it, whatever way it ends (Ctrl+C, a failed step,
-# even kill -9); the chroot folder is removed on every exit.
+# little. The chroot runs in mount and PID namespaces of its own: its mounts
+# and its processes end with it, whatever way the check ends (Ctrl+C, a
+# signal to this script alone, a failed step, even kill -9), and the chroot
+# folder is removed on every exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,9 +57,16 @@ if [ ! -s "$base" ]; then
 fi
 
 root=$(mktemp -d /var/tmp/dalmet-fresh.XXXXXX)
+child=
 cleanup() {
   local status=$?
   trap - EXIT INT TERM
+  # Ending unshare ends the namespaces' first process, and with it every
+  # process and mount inside.
+  if [ -n "$child" ] && kill -0 "$child" 2>/dev/null; then
+    kill -TERM "$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+  fi
   # The mounts are in the namespace of the child below and gone with it; a
   # leftover here would mean that namespace is still alive, so never delete
   # through a mount: detach first.
@@ -96,8 +104,9 @@ fi
 
 mkdir -p "$root/ccache"
 say "running in the chroot: ${steps//$'\n'    /; }"
-# A private mount namespace: every mount below ends with this child.
-unshare --mount --propagation private --fork -- /bin/bash -euo pipefail -c '
+# Private mount and PID namespaces: every mount and process below ends with
+# this child. In the background, so a signal reaches the trap at once.
+unshare --mount --pid --fork --kill-child --propagation private -- /bin/bash -euo pipefail -c '
   root=$1; archives=$2; ccache_dir=$3; steps=$4
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
@@ -116,5 +125,8 @@ unshare --mount --propagation private --fork -- /bin/bash -euo pipefail -c '
   exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
     TERM=dumb DEBIAN_FRONTEND=noninteractive $ccache_env \
     /bin/bash -euo pipefail -c "cd /src && $steps"
-' fresh-check "$root" "$archives" "$ccache_dir" "$steps"
+' fresh-check "$root" "$archives" "$ccache_dir" "$steps" &
+child=$!
+wait "$child"
+child=
 say "PASSED: a fresh bookworm builds $(git rev-parse --short HEAD)$([ $full = 1 ] && echo ' and passes ./test.sh')"

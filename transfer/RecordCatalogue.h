@@ -4,6 +4,7 @@
 // "[CFG],". Both the upload parser and the download builder work from these
 // tables: which records come in which order, the fields of each record with
 // the parameter-file key each maps to, and how each field is encoded.
+#include "link/ControlBytes.h"
 #include <QString>
 #include <array>
 #include <vector>
@@ -56,9 +57,5 @@ struct TicketLetter {
 const std::array<TicketLetter, 13>& ticketLetters();
 const TicketLetter* findTicketLetter(char letter);
 
-constexpr char kStx = 0x02;
-constexpr char kEot = 0x04;
-constexpr char kAck = 0x06;
-constexpr char kNak = 0x15;
 
 } // namespace dalmet::transfer

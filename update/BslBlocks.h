@@ -2,18 +2,11 @@
 // The blocks the indicator's bootstrap loader understands: the entry block
 // that switches it into loader mode, one block per update-file line, and the
 // end block that makes it reload. Every block ends in a check byte.
+#include "link/ControlBytes.h"
 #include <QByteArray>
 #include <QtGlobal>
 
 namespace dalmet {
-
-constexpr char kStx = 0x02;
-constexpr char kEtx = 0x03;
-constexpr char kEot = 0x04;
-constexpr char kAck = 0x06;
-constexpr char kNak = 0x15;
-constexpr char kCr = 0x0D;
-constexpr char kLf = 0x0A;
 
 // The loader's block buffer holds a line of at most this many characters
 // (followed by CR, LF and the check byte); longer lines are never sent.
