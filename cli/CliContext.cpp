@@ -11,12 +11,12 @@
 namespace dalmet::cli {
 
 namespace {
-std::atomic<bool> gInterrupted{false};
+std::atomic<int> gInterrupted{0};
 int gWakePipe[2] = {-1, -1};
 
 void onSignal(int)
 {
-    gInterrupted.store(true);
+    gInterrupted.fetch_add(1);
     if (gWakePipe[1] >= 0) {
         const char c = 1;
         [[maybe_unused]] const auto n = ::write(gWakePipe[1], &c, 1);
@@ -40,8 +40,9 @@ void CliContext::print(const QString& line) const
     out->flush();
 }
 
-bool interrupted() { return gInterrupted.load(); }
-void resetInterrupted() { gInterrupted.store(false); }
+bool interrupted() { return gInterrupted.load() > 0; }
+int interruptions() { return gInterrupted.load(); }
+void resetInterrupted() { gInterrupted.store(0); }
 
 void installInterruptHandlers()
 {

@@ -15,6 +15,7 @@ enum ExitCode : int {
     kExitLine = 2,      // no device, no permission, silence, a line that failed
     kExitBadInput = 3,  // bad arguments, a missing or malformed file
     kExitUnverified = 4, // download, restore: sent, but the indicator holds some of it differently
+    kExitSentUnverified = 5, // download, restore: sent (the indicator may hold it), but not read back
 };
 
 enum class CliParity { None, Even, Odd };
@@ -64,6 +65,9 @@ struct CliContext {
 // Ctrl+C (SIGINT) and SIGTERM: set once a signal arrived. Commands poll it
 // and finish cleanly (leave PC mode, keep files whole).
 bool interrupted();
+// How many such signals arrived: a command that could not act on one (the
+// download's text already on its way) forgets it by this count.
+int interruptions();
 // Installs the handlers and wakes the Qt event loop when a signal arrives.
 void installInterruptHandlers();
 // For tests: forget an earlier interruption.

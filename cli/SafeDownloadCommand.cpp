@@ -51,11 +51,44 @@ QString outcomeWord(SafeEnd end)
     return {};
 }
 
+QString stepWord(SafeStep step)
+{
+    switch (step) {
+    case SafeStep::Reading: return QStringLiteral("reading");
+    case SafeStep::KeepingBackup: return QStringLiteral("backup");
+    case SafeStep::Downloading: return QStringLiteral("downloading");
+    case SafeStep::ReadingBack: return QStringLiteral("reading back");
+    case SafeStep::Finished: return QStringLiteral("finished");
+    }
+    return {};
+}
+
+// Whether the settings went to the indicator: it may hold them.
+bool settingsSent(const SafeDownloadResult& r)
+{
+    switch (r.end) {
+    case SafeEnd::Verified:
+    case SafeEnd::Sent:
+    case SafeEnd::Differences: return true;
+    case SafeEnd::Compared: return false;
+    case SafeEnd::Failed:
+    case SafeEnd::Cancelled:
+        return r.step == SafeStep::ReadingBack || r.step == SafeStep::Finished
+            || (r.step == SafeStep::Downloading && r.transfer.settingsSent);
+    }
+    return false;
+}
+
 void printJson(const CliContext& ctx, const QString& file, const QString& device, const SafeDownloadResult& r)
 {
+    const bool ended = r.end == SafeEnd::Failed || r.end == SafeEnd::Cancelled;
     QJsonObject o{{QStringLiteral("file"), file},
                   {QStringLiteral("device"), device},
                   {QStringLiteral("outcome"), outcomeWord(r.end)},
+                  {QStringLiteral("step"), stepWord(r.step)},
+                  {QStringLiteral("sent"), settingsSent(r)},
+                  {QStringLiteral("verified"), r.end == SafeEnd::Verified},
+                  {QStringLiteral("reason"), ended ? QJsonValue(r.summary().join(QLatin1Char(' '))) : QJsonValue()},
                   {QStringLiteral("changes"), differencesArray(r.changes, "indicator", "file")},
                   {QStringLiteral("backup"), r.backupPath.isEmpty() ? QJsonValue() : QJsonValue(r.backupPath)},
                   {QStringLiteral("differences"), differencesArray(r.differences, "sent", "held")}};
@@ -118,21 +151,15 @@ int runSafeDownload(CliContext& ctx, const QString& file, const transfer::Downlo
         return kExitUnverified;
     case SafeEnd::Cancelled:
         ctx.error(summary.join(QLatin1Char(' ')));
-        return kExitRefused;
+        return r.sentNotVerified() ? kExitSentUnverified : kExitRefused;
     case SafeEnd::Failed:
         break;
     }
     ctx.error(QStringLiteral("%1: %2").arg(station->device(), summary.join(QLatin1Char(' '))));
-    switch (r.step) {
-    case SafeStep::KeepingBackup:
+    if (r.sentNotVerified())
+        return kExitSentUnverified;
+    if (r.step == SafeStep::KeepingBackup)
         return kExitBadInput;
-    case SafeStep::ReadingBack:
-    case SafeStep::Finished:
-        return kExitLine;
-    case SafeStep::Reading:
-    case SafeStep::Downloading:
-        break;
-    }
     return r.transfer.end == TransferEnd::Refused ? kExitRefused : kExitLine;
 }
 

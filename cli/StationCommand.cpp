@@ -32,7 +32,14 @@ CommandStation::CommandStation(const CliContext& ctx)
     // PC mode: a failed write is noticed instead (outputClosed).
     ::signal(SIGPIPE, SIG_IGN);
     auto station = std::make_unique<IndicatorStation>(lineFor(ctx.options));
-    station->cancelled = [] { return interrupted(); };
+    station->cancelled = [this] { return interruptions() > spentInterruptions_; };
+    station->cancelRefused = [this, &ctx] {
+        if (interruptions() <= spentInterruptions_)
+            return;
+        spentInterruptions_ = interruptions();
+        ctx.error(QStringLiteral("the settings are already on their way to the indicator and cannot be called back; "
+                                 "waiting for its answer"));
+    };
     const QString why = station->open();
     if (!why.isEmpty()) {
         ctx.error(why);
@@ -58,13 +65,18 @@ int reportTransferFailure(const CliContext& ctx, const IndicatorStation& station
 {
     if (r.end == TransferEnd::Done)
         return kExitOk;
-    if (r.end == TransferEnd::Cancelled) {
+    if (r.end == TransferEnd::Cancelled && !r.settingsSent) {
         ctx.error(transferline::kCancelled);
         return kExitRefused;
     }
     QString m = QStringLiteral("%1: %2: %3").arg(station.device(), what, r.closingLine);
     if (!r.detail.isEmpty())
         m += QStringLiteral(" (%1)").arg(r.detail);
+    if (r.settingsSent && r.end != TransferEnd::Refused) {
+        // The text went: the indicator may hold it, and nothing said so.
+        ctx.error(m + QStringLiteral("; the settings were sent and the indicator may hold them"));
+        return kExitSentUnverified;
+    }
     ctx.error(m);
     return r.end == TransferEnd::Refused ? kExitRefused : kExitLine;
 }

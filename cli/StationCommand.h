@@ -32,6 +32,8 @@ public:
 private:
     CliPrompter prompts_;
     PrompterGuard guard_;
+    // Interruptions the station could not act on, and so forgot.
+    int spentInterruptions_ = 0;
     std::unique_ptr<IndicatorStation> station_;
 };
 

@@ -75,10 +75,12 @@ bool IndicatorLink::decodeFrame()
     return ok;
 }
 
-void IndicatorLink::onWriteFailed()
+void IndicatorLink::onWriteFailed(const QString& message)
 {
-    if (commandInFlight_ == 0 && textInFlight_.isEmpty())
-        return; // not a command's bytes (a poll, a transfer)
+    if (commandInFlight_ == 0 && textInFlight_.isEmpty()) {
+        hooks_->lateWriteFailed(message); // a poll's, or a transfer's
+        return;
+    }
     LinkState& s = *s_;
     // As when the write is refused at once: not reported as sent, the display
     // says the link failed, and the command goes again after a later frame

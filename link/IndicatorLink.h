@@ -92,7 +92,7 @@ private:
     void timedOut();
     void onLineError(const QString& message);
     // A write the port took failed on its way out (DisplayFrame.cpp).
-    void onWriteFailed();
+    void onWriteFailed(const QString& message);
     void onLineBack();
     void displayPath(int n);
     void dataMatched(quint16 handle);

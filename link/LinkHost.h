@@ -52,6 +52,8 @@ public:
     // The indicator entered PC mode (its ACK to "pcmode") or left it (its
     // NAK, the ACK or "ready" that ends a download sent).
     virtual void pcModeChanged(bool /*entered*/) {}
+    // Bytes the port took (not a front-panel command's) failed on their way out.
+    virtual void lateWriteFailed(const QString& /*message*/) {}
 };
 
 } // namespace dalmet

@@ -61,12 +61,7 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
             replyDeadline_.answered(clock_.elapsed());
     });
     connect(port_, &SerialPort::wrote, this, [this](int count) {
-        LineTiming line;
-        line.baud = port_->baud();
-        line.dataBits = port_->dataBits();
-        line.parity = port_->parity();
-        line.stopBits = port_->stopBits();
-        replyDeadline_.sent(clock_.elapsed(), count, line);
+        replyDeadline_.sent(clock_.elapsed(), count, lineTimingOf(*port_));
     });
 
     host_ = std::make_unique<Host>(*this);
@@ -109,6 +104,18 @@ IndicatorStation::~IndicatorStation()
 }
 
 SerialPort& IndicatorStation::port() { return *port_; }
+
+bool IndicatorStation::isCancelled() const
+{
+    if (!cancelled || !cancelled())
+        return false;
+    if (exchange_ && exchange_->downloadOnItsWay()) {
+        if (cancelRefused)
+            cancelRefused();
+        return false;
+    }
+    return true;
+}
 
 bool IndicatorStation::isOpen() const { return state_.Connected && port_->isOpen(); }
 

@@ -17,6 +17,7 @@
 #include "station/LineSettings.h"
 #include "station/ReplyDeadline.h"
 #include "transfer/TransferExchange.h"
+#include "transfer/TransferOutcome.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -29,23 +30,6 @@ namespace dalmet {
 class QtSerialPort;
 class Timer;
 
-// How a settings transfer ended.
-enum class TransferEnd {
-    Done,       // "Upload Complete!" / "Download complete!"
-    Refused,    // the indicator abandoned or aborted it, its upload could not be read, or the builder refused the file
-    LineFailed, // no port, no answer, a time-out, a lost device, a failed upload
-    Cancelled,  // called off here (the indicator was taken out of PC mode)
-};
-
-struct TransferResult {
-    TransferEnd end = TransferEnd::LineFailed;
-    // The transfer dialog's closing line ("KX480 Abandoned Operation!").
-    QString closingLine;
-    // More about a failure when there is more to say (the reason of a
-    // refused download, which reply did not come).
-    QString detail;
-};
-
 class IndicatorStation : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +41,12 @@ public:
 
     // Stop waiting when this says so (Ctrl+C). Unset: never.
     std::function<bool()> cancelled;
+    // A cancel came while a download's text was on its way, and was not
+    // taken: the text cannot be called back, and the download ends as the
+    // indicator answers it. The caller may say so, and forgets that cancel,
+    // so that what follows (a read-back) runs. Called at every look at the
+    // cancel while the text is on its way.
+    std::function<void()> cancelRefused;
     // Status lines of a transfer as the dialog shows them, each once (the
     // wait's repeated pass lines are not repeated); trailing blanks trimmed.
     std::function<void(const QString& line, bool closing)> statusLine;
@@ -95,6 +85,8 @@ public:
     // does not send (setpoints it leaves out, the page size).
     TransferResult upload(const transfer::UploadFallbacks& fallbacks);
     const QStringList& uploadList() const;
+    // The same upload's records as the indicator sent them.
+    const QStringList& uploadRecords() const;
     // Sends a parameter file with the editor settings a download takes.
     TransferResult download(const QString& parameterFile, const transfer::DownloadEditorState& editor);
     // How long a transfer waits for the indicator's answer once PC mode is
@@ -116,7 +108,7 @@ private:
     friend class Host;
     friend class Dialog;
 
-    bool isCancelled() const { return cancelled && cancelled(); }
+    bool isCancelled() const;
     // Runs the event loop until done() holds, timeoutMs passes (-1: no
     // limit), the line is lost or (when honoured) a cancel. Returns done().
     bool runUntil(const std::function<bool()>& done, int timeoutMs, bool honourCancel = true);

@@ -4,23 +4,11 @@
 // from how many bytes were handed to the port and the line's rate: a long
 // download at a slow rate is still on the wire when it is handed over. Only
 // an answer restarts it; other traffic (display frames) does not.
-#include "platform/SerialPort.h"
+#include "platform/LineTime.h"
 
 #include <QtGlobal>
 
 namespace dalmet {
-
-// The character format of the line: a start bit, the data bits, a parity
-// bit unless there is none, and the stop bits.
-struct LineTiming {
-    int baud = 19200;
-    int dataBits = 8;
-    PortParity parity = PortParity::None;
-    int stopBits = 1;
-};
-
-// Milliseconds that bytes take on the line, rounded up.
-qint64 lineTimeMs(qint64 bytes, const LineTiming& line);
 
 class ReplyDeadline {
 public:

@@ -1,7 +1,10 @@
 #include "station/SafeDownload.h"
 
 #include "params/ParameterFile.h"
+#include "compare/SettingCaptions.h"
+#include "link/TransferLines.h"
 #include "station/SettingsBackups.h"
+#include "transfer/RecordComparison.h"
 #include "transfer/ParameterLookup.h"
 
 #include <QDateTime>
@@ -36,15 +39,107 @@ QString backupShown(const QString& path)
     return f.dir().dirName() + QLatin1Char('/') + f.fileName();
 }
 
-QByteArray linesAsFile(const QStringList& lines)
+// The parameter set a list of record lines holds, read as an upload reads
+// it (8 records without the second custom output, else 10).
+struct RecordsAsSet {
+    explicit RecordsAsSet(const QStringList& records, const transfer::UploadFallbacks& fallbacks)
+        : lines(transfer::parseUpload(records, records.size() > 9 ? 10 : 8, fallbacks).lines)
+        , set(parameterSetFromLines(lines))
+        , file(parameterFileFromLines(lines))
+    {
+    }
+    QStringList lines;
+    ParameterSet set;
+    IniFile file;
+};
+
+QString mismatchSection(transfer::Record r)
 {
-    QByteArray bytes;
-    for (const QString& l : lines)
-        bytes += l.toLatin1() + "\r\n";
-    return bytes;
+    switch (r) {
+    case transfer::Record::CFM: return transfer::recordSection(transfer::Record::CST);
+    case transfer::Record::CF2: return transfer::recordSection(transfer::Record::CS2);
+    default: return transfer::recordSection(r);
+    }
+}
+
+// A mismatch named without the editor's caption: where the record belongs,
+// the key, and the texts on the line.
+SettingDifference rawDifference(const transfer::FieldMismatch& m)
+{
+    SettingDifference d;
+    d.section = mismatchSection(m.record);
+    d.key = m.key;
+    switch (m.record) {
+    case transfer::Record::CST:
+    case transfer::Record::CFM:
+    case transfer::Record::CS2:
+    case transfer::Record::CF2:
+        d.page = QStringLiteral("Custom Output");
+        d.group = m.record == transfer::Record::CS2 || m.record == transfer::Record::CF2 ? QStringLiteral("COM2")
+                                                                                         : QStringLiteral("COM1");
+        break;
+    case transfer::Record::TKT: d.page = QStringLiteral("Ticket"); break;
+    default: d.page = d.section; break;
+    }
+    d.caption = m.key.isEmpty() ? transfer::recordTag(m.record).chopped(1) : m.key;
+    d.from = m.sent.isEmpty() ? kEmptyText : m.sent;
+    d.to = m.heldMissing ? QStringLiteral("(not sent back)") : m.held.isEmpty() ? kEmptyText : m.held;
+    return d;
 }
 
 } // namespace
+
+QList<SettingDifference> namedMismatches(const QList<transfer::FieldMismatch>& mismatches, const QStringList& sent,
+                                         const QStringList& held, const transfer::UploadFallbacks& fallbacks)
+{
+    const RecordsAsSet sentSide(sent, fallbacks);
+    const RecordsAsSet heldSide(held, fallbacks);
+    const SettingSource sentSource(sentSide.set, &sentSide.file);
+    const SettingSource heldSource(heldSide.set, &heldSide.file);
+    QList<SettingDifference> out;
+    for (const transfer::FieldMismatch& m : mismatches) {
+        const QString section = mismatchSection(m.record);
+        bool named = false;
+        if (m.record == transfer::Record::TKT && !m.heldMissing) {
+            // The ticket's fields as the editor's grid shows them.
+            for (const SettingDifference& d :
+                 diffParameterSets(sentSide.set, heldSide.set, &sentSide.file, &heldSide.file))
+                if (d.section == section) {
+                    out << d;
+                    named = true;
+                }
+        } else if (!m.key.isEmpty() && !m.heldMissing) {
+            for (const SettingCaption& c : settingCaptions()) {
+                if (c.section.compare(section, Qt::CaseInsensitive) != 0
+                    || c.key.compare(m.key, Qt::CaseInsensitive) != 0)
+                    continue;
+                const QString from = c.text(sentSource);
+                const QString to = c.text(heldSource);
+                // Texts the editor shows alike would hide the difference.
+                if (from != to) {
+                    out << SettingDifference{c.page, c.group, c.caption, c.section, c.key, from, to};
+                    named = true;
+                }
+                break;
+            }
+        }
+        if (!named)
+            out << rawDifference(m);
+    }
+    return out;
+}
+
+bool SafeDownloadResult::sentNotVerified() const
+{
+    if (end != SafeEnd::Failed && end != SafeEnd::Cancelled)
+        return false;
+    switch (step) {
+    case SafeStep::ReadingBack:
+    case SafeStep::Finished: return true;
+    case SafeStep::Downloading: return transfer.settingsSent && transfer.end != TransferEnd::Refused;
+    default: return false;
+    }
+}
 
 QStringList SafeDownloadResult::summary() const
 {
@@ -73,7 +168,15 @@ QStringList SafeDownloadResult::summary() const
             return {QStringLiteral("Could not read the indicator's settings: %1. Nothing was sent.").arg(reason)};
         case SafeStep::KeepingBackup:
             return {QStringLiteral("The backup could not be kept: %1. Nothing was sent.").arg(reason)};
-        case SafeStep::Downloading: return {QStringLiteral("The download failed: %1.").arg(reason) + kept};
+        case SafeStep::Downloading:
+            if (sentNotVerified())
+                return {QStringLiteral("The download failed: %1. The settings were sent and the indicator may hold "
+                                       "them; not verified.")
+                            .arg(reason)
+                        + kept};
+            return {QStringLiteral("The download failed: %1.").arg(reason)
+                    + (transfer.settingsSent ? QString() : QStringLiteral(" No settings were sent."))
+                    + kept};
         case SafeStep::ReadingBack:
         case SafeStep::Finished:
             return {QStringLiteral("The download went through but could not be verified: %1.").arg(reason) + kept};
@@ -88,8 +191,13 @@ QStringList SafeDownloadResult::summary() const
         case SafeStep::Downloading:
             if (transfer.closingLine.isEmpty())
                 return {QStringLiteral("Stopped before the download. Nothing was sent.") + kept};
-            return {QStringLiteral("Stopped during the download. The indicator was told to abandon it and keeps the "
-                                   "settings it held.")
+            if (!transfer.settingsSent)
+                return {QStringLiteral("Stopped before the settings were sent. The indicator was told to abandon "
+                                       "the download.")
+                        + kept};
+            // Only a read-back could say what it holds now.
+            return {QStringLiteral("Stopped after the settings were sent, before the indicator answered: it may "
+                                   "hold them now. Not verified.")
                     + kept};
         case SafeStep::ReadingBack:
         case SafeStep::Finished:
@@ -195,6 +303,14 @@ SafeDownloadResult SafeDownload::sendAndVerify()
         return fail(SafeStep::Downloading, QStringLiteral("%1: %2").arg(request_.file, lookup.error()));
     QString buildError;
     const QStringList sent = recordsToCompare(lookup, request_.editor, &buildError);
+    if (!buildError.isEmpty()) {
+        // Refused before the backup, as the download's own build would refuse it.
+        TransferResult refused;
+        refused.end = TransferEnd::Refused;
+        refused.closingLine = QString(transferline::kOperationFailed);
+        refused.detail = buildError;
+        return fail(SafeStep::Downloading, transferReason(refused), refused);
+    }
 
     if (request_.backup) {
         if (stopHere(SafeStep::KeepingBackup, &r))
@@ -226,37 +342,19 @@ SafeDownloadResult SafeDownload::sendAndVerify()
     const TransferResult back = line_.upload(request_.fallbacks);
     if (back.end != TransferEnd::Done)
         return fail(SafeStep::ReadingBack, transferReason(back), back);
-    if (!buildError.isEmpty())
-        return fail(SafeStep::ReadingBack, buildError);
 
-    const QStringList heldLines = line_.uploadList();
-    transfer::ParameterLookup heldLookup;
-    heldLookup.loadFromBytes(linesAsFile(heldLines));
-    QString heldError;
-    const QStringList held = recordsToCompare(heldLookup, request_.editor, &heldError);
+    // The indicator's own text of what it holds, against what went down.
+    const QStringList heldRecords = line_.uploadRecords();
     r.transfer = back;
-    if (held == sent) {
+    const QList<transfer::FieldMismatch> mismatches = transfer::compareSentWithHeld(sent, heldRecords);
+    if (mismatches.isEmpty()) {
         r.end = SafeEnd::Verified;
         return r;
     }
     r.end = SafeEnd::Differences;
-    if (!heldError.isEmpty())
-        r.recordDifferences << QStringLiteral("the settings read back cannot be sent again: %1").arg(heldError);
-    for (qsizetype i = 0; i < qMax(sent.size(), held.size()); ++i)
-        if (sent.value(i) != held.value(i))
-            r.recordDifferences << QStringLiteral("sent %1, holds %2").arg(sent.value(i), held.value(i));
-    // Named as the editor shows them: both sides' records read as an upload
-    // would read them, so that only what differs in the records shows (the
-    // editor's unit boxes, for one, go into both alike).
-    const transfer::UploadParse sentParsed = transfer::parseUpload(sent, int(sent.size()), request_.fallbacks);
-    const transfer::UploadParse heldParsed =
-        heldError.isEmpty() ? transfer::parseUpload(held, int(held.size()), request_.fallbacks) : transfer::UploadParse{};
-    const QStringList& heldSide = heldError.isEmpty() ? heldParsed.lines : heldLines;
-    const ParameterSet sentSet = parameterSetFromLines(sentParsed.lines);
-    const IniFile sentIni = parameterFileFromLines(sentParsed.lines);
-    const ParameterSet heldSet = parameterSetFromLines(heldSide);
-    const IniFile heldIni = parameterFileFromLines(heldSide);
-    r.differences = diffParameterSets(sentSet, heldSet, &sentIni, &heldIni, request_.secondOutput);
+    for (const transfer::FieldMismatch& m : mismatches)
+        r.recordDifferences << m.text();
+    r.differences = namedMismatches(mismatches, sent, heldRecords, request_.fallbacks);
     return r;
 }
 

@@ -2,7 +2,7 @@
 // A download that can be taken back and is checked: the indicator's set is
 // read first (into memory) and compared with the file, kept as a backup,
 // then the file goes down as a plain download does, and the set is read
-// back and compared with what was sent. The windowed program and dalmet-cli
+// back and its records compared, field by field, with the records sent. The windowed program and dalmet-cli
 // both run it, each over its own line.
 //
 // Every step stops the sequence when it fails or is called off, and what
@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "station/IndicatorStation.h"
 #include "transfer/DownloadBuilder.h"
+#include "transfer/RecordComparison.h"
 #include "transfer/UploadParser.h"
 
 #include <QList>
@@ -30,11 +31,16 @@ public:
     // On Done, uploadList() holds the indicator's set as parameter-file lines.
     virtual TransferResult upload(const transfer::UploadFallbacks& fallbacks) = 0;
     virtual QStringList uploadList() const = 0;
+    // On Done, the same set as the indicator sent it: its record lines.
+    virtual QStringList uploadRecords() const = 0;
     virtual TransferResult download(const QString& parameterFile, const transfer::DownloadEditorState& editor) = 0;
     // The device the line is on ("/dev/ttyUSB0"), kept with a backup.
     virtual QString port() const = 0;
     // The user called it off (Cancel, Ctrl+C).
     virtual bool cancelled() const = 0;
+    // Whether a Cancel is taken now: not while a download's text is on its
+    // way, which nothing can call back.
+    virtual bool cancelOffered() const { return true; }
 };
 
 // A terminal program's line: an open IndicatorStation.
@@ -46,6 +52,7 @@ public:
     }
     TransferResult upload(const transfer::UploadFallbacks& f) override { return station_.upload(f); }
     QStringList uploadList() const override { return station_.uploadList(); }
+    QStringList uploadRecords() const override { return station_.uploadRecords(); }
     TransferResult download(const QString& file, const transfer::DownloadEditorState& e) override
     {
         return station_.download(file, e);
@@ -86,10 +93,14 @@ struct SafeDownloadResult {
     QString backupPath;                 // the backup kept, if any
     QList<SettingDifference> changes;   // what the download changes: indicator -> file
     QList<SettingDifference> differences; // after it: sent -> held
-    QStringList recordDifferences;      // the records that differ, when no caption shows why
+    QStringList recordDifferences;      // after it: each field that differs, as the texts on the line
 
     // What happened, in one or a few lines for the user (no change list).
     QStringList summary() const;
+    // It ended (failed or called off) once the settings had gone to the
+    // indicator, which may hold them now, and without a read-back that says
+    // what it holds. (A download the indicator refused is not this.)
+    bool sentNotVerified() const;
 };
 
 // The texts the sequence shows.
@@ -131,6 +142,12 @@ private:
     QString backupPath_;
     bool read_ = false;
 };
+
+// The mismatches of a verification named as the editor shows the settings
+// ("Configuration / Units / gm: off -> on"), where a caption shows them
+// apart; otherwise by record, key and the texts on the line.
+QList<SettingDifference> namedMismatches(const QList<transfer::FieldMismatch>& mismatches, const QStringList& sent,
+                                         const QStringList& held, const transfer::UploadFallbacks& fallbacks);
 
 // The records a download of these parameter-file lines would send, [TAD]
 // left out (it carries the PC's clock): what verification compares.

@@ -2,6 +2,7 @@
 // The headless hosts of a station: the front panel and the rest of the
 // program as the link sees them, and the transfer dialog as the exchange
 // sees it. Private to station/.
+#include "link/TransferLines.h"
 #include "station/IndicatorStation.h"
 
 #include <QCoreApplication>
@@ -42,13 +43,19 @@ public:
 
     void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override
     {
+        const bool endedByCancel = !open && !running && closingLine == transferline::kCancelled;
         if (open) {
             lines.clear();
             closingLine.clear();
             running = true;
-        } else if (closing) {
+        } else if (closing && !endedByCancel) {
             running = false;
             closingLine = text;
+        }
+        if (endedByCancel && !lines.isEmpty()) {
+            // A late reply: the Cancel stays the last word.
+            lines.insert(lines.size() - 1, text);
+            return;
         }
         if (replaceLast && !lines.isEmpty()) {
             // The wait's pass line with its spinner: the same line again.

@@ -19,6 +19,7 @@ constexpr int kPollIntervalMs = 100;
 } // namespace
 
 const QStringList& IndicatorStation::uploadList() const { return exchange_->uploadList(); }
+const QStringList& IndicatorStation::uploadRecords() const { return exchange_->uploadRecords(); }
 
 void IndicatorStation::beginTransferSession(const transfer::UploadFallbacks& fallbacks)
 {
@@ -62,14 +63,14 @@ bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
         return false;
     }
     if (dialog_->running && !lineLost_.isEmpty()) {
-        dialog_->showTransferStatus(false, true, kPortError, false);
-        *result = {TransferEnd::LineFailed, kPortError, lineLost_};
+        exchange_->endTransfer(TransferEnd::LineFailed, kPortError, lineLost_);
+        *result = resultFromClosingLine();
         return false;
     }
     if (exchange_->waitRanOut()) {
-        dialog_->showTransferStatus(false, true, kNotReady, false);
-        *result = {TransferEnd::LineFailed, kNotReady,
-                   QStringLiteral("%1 did not answer \"pcmode\"").arg(device())};
+        exchange_->endTransfer(TransferEnd::LineFailed, kNotReady,
+                               QStringLiteral("%1 did not answer \"pcmode\"").arg(device()));
+        *result = resultFromClosingLine();
         return false;
     }
     if (!dialog_->running) {
@@ -78,47 +79,14 @@ bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
         return false;
     }
     if (state_.TransferEvent != 2 || remaining != 0) {
-        dialog_->showTransferStatus(false, true, kNotReady, false);
-        *result = {TransferEnd::LineFailed, kNotReady, QString()};
+        exchange_->endTransfer(TransferEnd::LineFailed, kNotReady);
+        *result = resultFromClosingLine();
         return false;
     }
     return true;
 }
 
-TransferResult IndicatorStation::resultFromClosingLine() const
-{
-    const QString& c = dialog_->closingLine;
-    if (c == transfer::TransferExchange::kUploadComplete || c == kDownloadComplete)
-        return {TransferEnd::Done, c, QString()};
-    if (c == kAbandoned)
-        return {TransferEnd::Refused, c, QString()};
-    if (c == kUploadUnreadable || c == kUploadTooShort)
-        // The line worked: what the indicator sent is not a set we can read.
-        return {TransferEnd::Refused, c,
-                QStringLiteral("the indicator's settings could not be read; its text is kept in %1")
-                    .arg(transfer::TransferExchange::kUploadBad)};
-    if (c == kCancelled)
-        return {TransferEnd::Cancelled, c, QString()};
-    if (c == kDownloadFailed && dialog_->lines.contains(kAborted))
-        return {TransferEnd::Refused, c, QString(kAborted)};
-    if (c == kOperationFailed) {
-        // The builder's lines between its first line and this one say why.
-        const qsizetype from = dialog_->lines.lastIndexOf(kPreparingDownload);
-        QStringList why = dialog_->lines.mid(from + 1);
-        if (!why.isEmpty())
-            why.removeLast();
-        const bool localCopy = why.contains(kLocalCopyUnsaved);
-        return {localCopy ? TransferEnd::LineFailed : TransferEnd::Refused, c, why.join(QStringLiteral("; "))};
-    }
-    // The last plain line often says more ("Unable to read Download.Txt: ...").
-    QString detail;
-    if (dialog_->lines.size() >= 2 && dialog_->lines.last() == c)
-        detail = dialog_->lines.at(dialog_->lines.size() - 2);
-    if (detail.startsWith(QLatin1String("Initializing KX480")) || detail.startsWith(QLatin1String("KX480 Ack"))
-        || detail.startsWith(QLatin1String("Beginning")) || detail.endsWith(QLatin1String("Settings...")))
-        detail.clear();
-    return {TransferEnd::LineFailed, c, detail};
-}
+TransferResult IndicatorStation::resultFromClosingLine() const { return exchange_->outcome(); }
 
 TransferResult IndicatorStation::runToClosingLine()
 {
@@ -130,18 +98,18 @@ TransferResult IndicatorStation::runToClosingLine()
     if (isCancelled())
         return cancel();
     if (!lineLost_.isEmpty()) {
-        dialog_->showTransferStatus(false, true, kPortError, false);
-        return {TransferEnd::LineFailed, kPortError, lineLost_};
+        exchange_->endTransfer(TransferEnd::LineFailed, kPortError, lineLost_);
+        return resultFromClosingLine();
     }
-    dialog_->showTransferStatus(false, true, kTimeout, false);
-    return {TransferEnd::LineFailed, kTimeout,
-            QStringLiteral("no reply from %1 in %2 s").arg(device()).arg(replyTimeoutMs / 1000.0)};
+    exchange_->endTransfer(TransferEnd::LineFailed, kTimeout,
+                           QStringLiteral("no reply from %1 in %2 s").arg(device()).arg(replyTimeoutMs / 1000.0));
+    return resultFromClosingLine();
 }
 
 TransferResult IndicatorStation::cancel()
 {
-    dialog_->showTransferStatus(false, true, kCancelled, false);
-    return {TransferEnd::Cancelled, kCancelled, QString()};
+    exchange_->endTransfer(TransferEnd::Cancelled, kCancelled);
+    return resultFromClosingLine();
 }
 
 void IndicatorStation::leavePcMode()

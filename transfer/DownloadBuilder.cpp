@@ -1,5 +1,6 @@
 #include "transfer/DownloadBuilder.h"
 
+#include "customoutput/StreamFormat.h"
 #include "link/ControlNames.h"
 #include "link/TransferLines.h"
 #include "params/CustomOutputLines.h"
@@ -34,6 +35,8 @@ struct FieldRefused : std::exception {
 }
 
 int decimalValue(const QString& stored) { return leadingInteger(stored.trimmed()); }
+
+bool isControlCharacter(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
 
 // Where a stream format holds position pos: the number of its item (counted
 // from 1) and the item's text, or 0 when pos lies between items.
@@ -104,13 +107,15 @@ public:
             refuse(key, QStringLiteral("holds %1, which does not fit its field").arg(stored.trimmed()));
         raw(QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')));
     }
-    // Text goes as it stands, a tab or an ESC too; a comma or a byte of the
-    // transfer's framing would break the record.
+    // Text goes as it stands; a comma or a byte of the transfer's framing
+    // would break the record. A tab, an ESC or a DEL is data only in a custom
+    // output's records: everywhere else the upload drops control characters,
+    // so such a value would come back changed.
     void text(const QString& key, const QString& value, bool commaAllowed = false)
     {
         for (qsizetype i = 0; i < value.size(); ++i) {
             const QChar c = value[i];
-            if (isFramingByte(c))
+            if (isFramingByte(c) || (outputOf(record_) == 0 && isControlCharacter(c)))
                 refuseFraming(key, value, i);
             if (c == QLatin1Char(',') && !commaAllowed)
                 refuse(key, QStringLiteral("holds a comma, which the record cannot carry"));
@@ -297,7 +302,15 @@ public:
     QByteArray streamFormat(Record r, const QStringList& lines)
     {
         RecordLine line(r);
-        line.text(QStringLiteral("Stream Format"), customoutput::value(lines, QStringLiteral("Stream Format")), true);
+        const QString format = customoutput::value(lines, QStringLiteral("Stream Format"));
+        // The designer keeps a longer one as read; the indicator would cut it.
+        if (format.size() > customoutput::kMaxFormatLength)
+            throw FieldRefused(QStringLiteral("Download refused: the output string of custom output COM%1 is %2 "
+                                              "characters long; the indicator takes at most %3.")
+                                   .arg(outputOf(r))
+                                   .arg(format.size())
+                                   .arg(customoutput::kMaxFormatLength));
+        line.text(QStringLiteral("Stream Format"), format, true);
         return line.finish();
     }
 

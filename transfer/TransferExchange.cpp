@@ -3,6 +3,7 @@
 #include "link/TransferLines.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/IniFile.h"
+#include "platform/LineTime.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 #include "platform/Timer.h"
@@ -30,17 +31,117 @@ TransferExchange::TransferExchange(const TransferParts& parts)
     : p_(parts)
 {
     Q_ASSERT(p_.state && p_.comPort && p_.dialog);
+    clock_.start();
 }
+
+qint64 TransferExchange::nowMs() const { return clockMs ? clockMs() : clock_.elapsed(); }
 
 void TransferExchange::status(const QString& text, bool closing)
 {
     p_.dialog->showTransferStatus(false, closing, text, false);
+    // A reply after the user's Cancel is shown, but the Cancel stays the end.
+    if (outcome_.end == TransferEnd::Cancelled)
+        return;
+    lines_ << text;
+    if (closing)
+        outcome_ = outcomeOf(text);
 }
 
-void TransferExchange::showTransferStatus(const QString& line, bool closing) { status(line, closing); }
+void TransferExchange::endTransfer(TransferEnd end, const QString& closingLine, const QString& detail)
+{
+    p_.dialog->showTransferStatus(false, true, closingLine, false);
+    if (outcome_.end == TransferEnd::Cancelled)
+        return;
+    lines_ << closingLine;
+    outcome_ = {end, closingLine, detail};
+}
+
+TransferResult TransferExchange::outcome() const
+{
+    TransferResult r = outcome_;
+    r.settingsSent = textSent_;
+    return r;
+}
+
+namespace {
+// Lines that only say how far a transfer got: never the reason it failed.
+bool isProgressLine(const QString& line)
+{
+    for (const char* p : {"Initializing KX480", "KX480 Acknowledgment Received!", "KX480 Ready Response Received!",
+                          "Beginning ", "Uploading Settings...", "Downloading Settings...",
+                          "Preparing download string..."})
+        if (line.startsWith(QLatin1String(p)))
+            return true;
+    return false;
+}
+} // namespace
+
+TransferResult TransferExchange::outcomeOf(const QString& c) const
+{
+    using namespace transferline;
+    if (c == kUploadComplete || c == kDownloadComplete)
+        return {TransferEnd::Done, c, QString()};
+    if (c == kAbandoned)
+        return {TransferEnd::Refused, c, QString()};
+    if (c == kUploadUnreadable || c == kUploadTooShort)
+        // The line worked: what the indicator sent is not a set we can read.
+        return {TransferEnd::Refused, c,
+                QStringLiteral("the indicator's settings could not be read; its text is kept in %1").arg(kUploadBad)};
+    if (c == kCancelled)
+        return {TransferEnd::Cancelled, c, QString()};
+    if (c == kDownloadFailed && lines_.contains(kAborted))
+        return {TransferEnd::Refused, c, QString(kAborted)};
+    if (c == kOperationFailed) {
+        // The builder's lines between its first line and this one say why.
+        const qsizetype from = lines_.lastIndexOf(kPreparingDownload);
+        QStringList why = lines_.mid(from + 1);
+        if (!why.isEmpty())
+            why.removeLast();
+        const bool localCopy = why.contains(kLocalCopyUnsaved);
+        return {localCopy ? TransferEnd::LineFailed : TransferEnd::Refused, c, why.join(QStringLiteral("; "))};
+    }
+    // The line before often says more ("Unable to read Download.Txt: ...").
+    QString detail;
+    if (lines_.size() >= 2 && lines_.last() == c && !isProgressLine(lines_.at(lines_.size() - 2)))
+        detail = lines_.at(lines_.size() - 2);
+    return {TransferEnd::LineFailed, c, detail};
+}
+
+void TransferExchange::showTransferStatus(const QString& line, bool closing)
+{
+    if (closing)
+        textAnswered(); // the link's time-out, the indicator's NAK
+    status(line, closing);
+}
+
+void TransferExchange::textAnswered()
+{
+    if (!textOnItsWay_)
+        return;
+    textOnItsWay_ = false;
+    p_.dialog->cancelWithheld(0);
+}
+
+void TransferExchange::lateWriteFailed(const QString& message)
+{
+    if (!textOnItsWay_)
+        return; // a poll or a request: the missing answer ends those
+    // The indicator got part of the text at most, which it does not take.
+    textAnswered();
+    LinkState& s = *p_.state;
+    s.TransferState = kIdle;
+    s.TransferEvent = 1;
+    releaseSemaphore();
+    status(QStringLiteral("Unable to send the settings on the port%1.")
+               .arg(message.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + message.trimmed()),
+           false);
+    status(transferline::kDownloadFailed, true);
+}
 
 void TransferExchange::pcModeChanged(bool entered)
 {
+    if (!entered)
+        textAnswered(); // its ACK, NAK or "ready"
     inPcMode_ = entered;
     // Called off before the indicator answered: it is let go at once.
     if (entered && cancelled_)
@@ -53,6 +154,7 @@ bool TransferExchange::leavePcMode(bool evenUnanswered)
     const bool unanswered = s.TransferState == kPcModeSent && !inPcMode_;
     const bool nak = inPcMode_ || (evenUnanswered && unanswered);
     inPcMode_ = false;
+    textAnswered();
     s.TransferRequest = 0;
     s.TransferState = kIdle;
     if (nak && p_.comPort->isOpen())
@@ -60,16 +162,19 @@ bool TransferExchange::leavePcMode(bool evenUnanswered)
     return nak;
 }
 
-void TransferExchange::cancel()
+bool TransferExchange::cancel()
 {
+    if (downloadOnItsWay())
+        return false;
     LinkState& s = *p_.state;
     cancelled_ = true;
     s.TransferRequest = 0;
     // "pcmode" not answered yet: the state stays, so that a late ACK is
     // seen and answered with NAK.
     if (s.TransferState == kPcModeSent && !inPcMode_)
-        return;
+        return true;
     leavePcMode(false);
+    return true;
 }
 
 void TransferExchange::releaseSemaphore()
@@ -109,6 +214,9 @@ int TransferExchange::waitForPcMode(const QString& passText)
     waitRanOut_ = false;
     // A new transfer: a Cancel of an earlier one no longer counts.
     cancelled_ = false;
+    lines_.clear();
+    outcome_ = {};
+    textSent_ = false;
     inPcMode_ = false;
     while (remaining > 0 && goOn) {
         if (!p_.dialog->transferRunning())
@@ -156,6 +264,7 @@ void TransferExchange::beginTransfer()
         s.UploadAnnounced = false;
         s.RxAccumulator.clear();
         uploadBuffer_.clear();
+        uploadRecords_.clear();
         sent = port.putChar('u');
     } else {
         return;
@@ -203,9 +312,16 @@ void TransferExchange::sendDownload()
     for (const QString& line : transferTextLines(text))
         framed += line.toLatin1() + "\r\n";
     framed += kEot;
-    if (!port.putString(framed))
+    if (!port.putString(framed)) {
         failed(QStringLiteral("Unable to send the settings on the port."));
+        return;
+    }
     // The indicator's ACK, "ready" or NAK ends the download (receive dispatcher).
+    const int withheldMs = int(lineTimeMs(framed.size(), lineTimingOf(port))) + kAnswerAllowanceMs;
+    textOnItsWay_ = true;
+    textSent_ = true;
+    textAnswerDueMs_ = nowMs() + withheldMs;
+    p_.dialog->cancelWithheld(withheldMs);
 }
 
 void TransferExchange::receiveUpload(int count)
@@ -254,8 +370,10 @@ void TransferExchange::receiveUpload(int count)
     }
 
     const int records = p_.uploadRecordCount ? p_.uploadRecordCount() : 10;
-    const UploadParse parse = parseUpload(transferTextLines(text), records, p_.dialog->uploadFallbacks());
+    const QStringList recordLines = transferTextLines(text);
+    const UploadParse parse = parseUpload(recordLines, records, p_.dialog->uploadFallbacks());
     uploadList_ = parse.lines;
+    uploadRecords_ = parse.outcome == UploadOutcome::Success ? recordLines : QStringList();
     switch (parse.outcome) {
     case UploadOutcome::Success: status(kUploadComplete, true); break;
     case UploadOutcome::Failed: status(transferline::kUploadUnreadable, true); break;

@@ -8,9 +8,11 @@
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
 #include "transfer/DownloadBuilder.h"
+#include "transfer/TransferOutcome.h"
 #include "transfer/UploadParser.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,6 +38,10 @@ public:
     virtual void serveMessages() = 0;
     // The editor's texts an upload falls back on.
     virtual UploadFallbacks uploadFallbacks() const = 0;
+    // The download's text has been handed to the port: a Cancel cannot call
+    // it back, so none is offered for up to ms from now, or until the
+    // indicator answers; 0: a Cancel is offered again.
+    virtual void cancelWithheld(int /*ms*/) {}
 };
 
 struct TransferParts {
@@ -69,12 +75,28 @@ public:
     // A reply line from the receive dispatcher.
     void showTransferStatus(const QString& line, bool closing) override;
     void pcModeChanged(bool entered) override;
+    // A write the port took failed on its way out.
+    void lateWriteFailed(const QString& message) override;
 
     // The dialog's Cancel: the transfer is called off here. An indicator in
     // PC mode is taken out of it with NAK (also when its ACK comes only
     // after the Cancel); nothing else goes to it, a request not yet sent is
     // dropped, and a late "ready" or upload finds the exchange idle.
-    void cancel();
+    // Refused (false, nothing done) while the download's text is on its way.
+    bool cancel();
+    // The download's text has been handed to the port and the indicator has
+    // not answered it yet. The port sends what it was handed whatever comes
+    // after, and the indicator takes the text once its EOT arrives: a NAK
+    // queued behind it would reach the indicator too late to stop it, and
+    // any claim that it kept its old settings would be false.
+    // Bounded by the text's line time and kAnswerAllowanceMs: an indicator
+    // that never answers can still be called off.
+    bool downloadOnItsWay() const { return textOnItsWay_ && nowMs() < textAnswerDueMs_; }
+    // The running (or last) transfer handed a download's text to the port.
+    bool downloadTextSent() const { return textSent_; }
+    // How long the indicator is given to answer a download once its text has
+    // left the line; the Cancel is withheld for the text's line time and this.
+    static constexpr int kAnswerAllowanceMs = 5000;
     // Takes the indicator out of PC mode with NAK when it is in it, or, with
     // evenUnanswered, when "pcmode" went out without an answer yet. The
     // exchange is idle afterwards. True when NAK was sent.
@@ -95,8 +117,23 @@ public:
     // file and ask for it on the next tick. False when the build failed.
     bool requestDownload(const QString& parameterFile, const DownloadEditorState& editor);
 
+    // How the running or last transfer ended, from its closing line: the
+    // end, the line, and why (the builder's refusal, the line before a
+    // failure when that says more; never a progress line).
+    TransferResult outcome() const;
+    // A face ends the transfer with a closing line of its own (PC mode not
+    // acknowledged, a lost line, a time-out, the user's Cancel): shown in
+    // the dialog and kept as the outcome.
+    void endTransfer(TransferEnd end, const QString& closingLine, const QString& detail = QString());
+
     // The parameter-file lines of the last upload.
     const QStringList& uploadList() const { return uploadList_; }
+    // The record lines of the last upload as the indicator sent them (empty
+    // when it could not be read): what a verification compares with.
+    const QStringList& uploadRecords() const { return uploadRecords_; }
+
+    // A monotonic clock in milliseconds (tests: their own).
+    std::function<qint64()> clockMs;
 
     // Milliseconds each pass of the wait waits for the semaphore (tests: 0).
     int passWaitMs = 2;
@@ -106,16 +143,28 @@ public:
 
 private:
     void status(const QString& text, bool closing);
+    // The outcome a closing line stands for, from the lines before it.
+    TransferResult outcomeOf(const QString& closingLine) const;
     void finishUpload(bool parsed);
     void keepBadUpload(const QByteArray& text);
     void releaseSemaphore();
+    // The download's text is answered, or will never be: Cancel helps again.
+    void textAnswered();
+    qint64 nowMs() const;
 
     TransferParts p_;
     QByteArray uploadBuffer_;
     QStringList uploadList_;
+    QStringList lines_; // the running transfer's lines, as shown
+    TransferResult outcome_;
+    QStringList uploadRecords_;
     bool waitRanOut_ = false;
     bool inPcMode_ = false;
     bool cancelled_ = false;
+    bool textOnItsWay_ = false;
+    bool textSent_ = false;
+    qint64 textAnswerDueMs_ = 0;
+    QElapsedTimer clock_;
 };
 
 } // namespace dalmet::transfer

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace dalmet;
@@ -66,6 +67,9 @@ CompareWindow::CompareWindow(TParameterForm& form, const SafeDownloadRequest& re
     connect(CloseButton, &QPushButton::clicked, this, &CompareWindow::CloseClick);
 
     line_ = std::make_unique<EditorSettingsLine>(form_, [this] { return cancelRequested_; });
+    cancelOffer_ = new QTimer(this);
+    cancelOffer_->setInterval(100);
+    connect(cancelOffer_, &QTimer::timeout, this, [this] { CloseButton->setEnabled(line_->cancelOffered()); });
     safe_ = std::make_unique<SafeDownload>(*line_, request_);
     safe_->progress = [this](const QString& text) {
         Progress->setText(text);
@@ -84,8 +88,13 @@ void CompareWindow::append(const QStringList& lines)
 void CompareWindow::step(bool running)
 {
     running_ = running;
-    if (running)
+    if (running) {
         cancelRequested_ = false;
+        cancelOffer_->start();
+    } else {
+        cancelOffer_->stop();
+        CloseButton->setEnabled(true);
+    }
     CloseButton->setText(running ? kCancelCaption : kCloseCaption);
     DownloadButton->setEnabled(false);
 }
@@ -127,7 +136,8 @@ void CompareWindow::DownloadClick()
 void CompareWindow::CloseClick()
 {
     if (running_) {
-        cancelRequested_ = true;
+        if (line_->cancelOffered())
+            cancelRequested_ = true;
         return;
     }
     accept();
@@ -137,7 +147,8 @@ void CompareWindow::reject()
 {
     // Escape and the close box are a Cancel while a step runs.
     if (running_) {
-        cancelRequested_ = true;
+        if (line_->cancelOffered())
+            cancelRequested_ = true;
         return;
     }
     QDialog::reject();

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TParameterForm;
 class EditorSettingsLine;
+class QTimer;
 
 class CompareWindow : public QDialog {
     Q_OBJECT
@@ -55,4 +56,6 @@ private:
     dalmet::SafeDownloadResult result_;
     bool running_ = false;
     bool cancelRequested_ = false;
+    // Greys Cancel while the download's text is on its way (nothing can call it back).
+    QTimer* cancelOffer_ = nullptr;
 };

@@ -19,18 +19,9 @@ EditorSettingsLine::EditorSettingsLine(TParameterForm& form, std::function<bool(
 
 TransferResult EditorSettingsLine::endedWith() const
 {
-    const QStringList lines = form_.transferStatusLines();
-    const QString c = lines.isEmpty() ? QString() : lines.last();
-    if (c == transfer::TransferExchange::kUploadComplete || c == transferline::kDownloadComplete)
-        return {TransferEnd::Done, c, QString()};
-    if (c == transferline::kAbandoned)
-        return {TransferEnd::Refused, c, QString()};
-    if (c == transferline::kCancelled)
-        return {TransferEnd::Cancelled, c, QString()};
-    QString detail;
-    if (lines.size() >= 2)
-        detail = lines.at(lines.size() - 2);
-    return {TransferEnd::LineFailed, c, detail};
+    if (!MainForm || !MainForm->transfer)
+        return {TransferEnd::LineFailed, QStringLiteral("Error Opening Communications Port."), QString()};
+    return MainForm->transfer->outcome();
 }
 
 void EditorSettingsLine::putPanelAway()
@@ -43,10 +34,10 @@ void EditorSettingsLine::putPanelAway()
 TransferResult EditorSettingsLine::waitForEnd()
 {
     while (form_.transferRunning()) {
-        if (cancelled()) {
-            form_.cancelTransfer(); // as the dialog's own Cancel
+        // As the dialog's own Cancel, which is not taken while the
+        // download's text is on its way: the wait goes on to the answer.
+        if (cancelled() && form_.cancelTransfer())
             break;
-        }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
     return finish();
@@ -69,13 +60,18 @@ TransferResult EditorSettingsLine::upload(const transfer::UploadFallbacks&)
     if (MainForm->state.TransferEvent == 2 && remaining == 0)
         MainForm->transfer->requestUpload(); // the next ParameterTimer tick sends "u"
     else if (form_.transferRunning())
-        form_.showTransferStatus(false, true, transferline::kNotReady, false);
+        MainForm->transfer->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
     return waitForEnd();
 }
 
 QStringList EditorSettingsLine::uploadList() const
 {
     return MainForm && MainForm->transfer ? MainForm->transfer->uploadList() : QStringList();
+}
+
+QStringList EditorSettingsLine::uploadRecords() const
+{
+    return MainForm && MainForm->transfer ? MainForm->transfer->uploadRecords() : QStringList();
 }
 
 TransferResult EditorSettingsLine::download(const QString& parameterFile, const transfer::DownloadEditorState& editor)
@@ -86,11 +82,16 @@ TransferResult EditorSettingsLine::download(const QString& parameterFile, const 
         return finish();
     if (MainForm->state.TransferEvent != 2 || remaining != 0) {
         if (form_.transferRunning())
-            form_.showTransferStatus(false, true, transferline::kNotReady, false);
+            MainForm->transfer->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
         return waitForEnd();
     }
     MainForm->transfer->requestDownload(parameterFile, editor); // the next tick sends "d"
     return waitForEnd();
+}
+
+bool EditorSettingsLine::cancelOffered() const
+{
+    return !(MainForm && MainForm->transfer && MainForm->transfer->downloadOnItsWay());
 }
 
 QString EditorSettingsLine::port() const

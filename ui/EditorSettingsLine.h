@@ -15,10 +15,12 @@ public:
 
     dalmet::TransferResult upload(const dalmet::transfer::UploadFallbacks& fallbacks) override;
     QStringList uploadList() const override;
+    QStringList uploadRecords() const override;
     dalmet::TransferResult download(const QString& parameterFile,
                                     const dalmet::transfer::DownloadEditorState& editor) override;
     QString port() const override;
     bool cancelled() const override { return cancelled_ && cancelled_(); }
+    bool cancelOffered() const override;
 
 private:
     // Serves the window until the panel's closing line; the result from it.

@@ -31,6 +31,11 @@ public:
     {
         return ParameterForm ? ParameterForm->uploadFallbacks() : UploadFallbacks();
     }
+    void cancelWithheld(int ms) override
+    {
+        if (ParameterForm)
+            ParameterForm->cancelWithheld(ms);
+    }
 };
 
 } // namespace

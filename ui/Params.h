@@ -24,6 +24,7 @@ class QTabWidget;
 class TTicketPage;
 class QFrame;
 class QTextEdit;
+class QTimer;
 class CustomOutputPage;
 class CompareWindow;
 
@@ -160,8 +161,11 @@ public:
     QWidget* BackPanel = nullptr;          // holds the pages; disabled while the panel shows
     void TransferButtonClick();
     // Cancel of the running transfer: "Action Cancelled" in the dialog, and
-    // an indicator in PC mode gets NAK and nothing more.
-    void cancelTransfer();
+    // an indicator in PC mode gets NAK and nothing more. Not taken (false)
+    // while the download's text is on its way: it cannot be called back.
+    bool cancelTransfer();
+    // Whether the dialog offers Cancel now.
+    bool transferCancelOffered() const;
     int waitForPcMode(const QString& passText);
     bool openPcMode(const QString& what, int* remaining);
     QStringList transferStatusLines() const { return transferLines_; }
@@ -170,6 +174,7 @@ public:
     // TransferDialog.
     void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override;
     bool transferRunning() const override;
+    void cancelWithheld(int ms) override;
     void serveMessages() override;
     dalmet::transfer::UploadFallbacks uploadFallbacks() const override;
     // What a download takes from the editor rather than from the file.
@@ -207,9 +212,13 @@ private:
     void buildTransferPanel();
     void placeTransferPanel();
     void storeUpload();
+    // The dialog ended with the user's Cancel ("Action Cancelled" is its last line).
+    bool endedByCancel() const;
     void openCompareWindow(const dalmet::SafeDownloadRequest& request);
     dalmet::transfer::TransferExchange* exchange() const;
     QStringList transferLines_;
+    // Offers Cancel again when the download's text has had its time.
+    QTimer* cancelReturns_ = nullptr;
 
     dalmet::ParameterSet shown_; // values of the pages that have no controls yet
     std::unique_ptr<dalmet::ParameterEditorSession> session_;

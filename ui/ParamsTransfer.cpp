@@ -29,6 +29,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace dalmet;
@@ -125,12 +126,35 @@ void TParameterForm::buildTransferPanel()
 
     TransferPanel->hide();
     installEventFilter(new TransferPanelEvents(this));
+
+    cancelReturns_ = new QTimer(this);
+    cancelReturns_->setSingleShot(true);
+    connect(cancelReturns_, &QTimer::timeout, this, [this] { cancelWithheld(0); });
+}
+
+void TParameterForm::cancelWithheld(int ms)
+{
+    // The button stays; greyed, it says that Cancel cannot help now.
+    if (ms > 0) {
+        TransferButton->setEnabled(false);
+        cancelReturns_->start(ms);
+    } else {
+        cancelReturns_->stop();
+        TransferButton->setEnabled(true);
+    }
+}
+
+bool TParameterForm::transferCancelOffered() const
+{
+    return transferRunning() && TransferButton->isEnabled();
 }
 
 // ---- the dialog ----
 
 void TParameterForm::showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast)
 {
+    if (open || closing)
+        cancelWithheld(0); // a new transfer, or OK to press
     if (open) {
         transferLines_.clear();
         TransferButton->setText(kCancel);
@@ -143,6 +167,8 @@ void TParameterForm::showTransferStatus(bool open, bool closing, const QString& 
     }
     if (replaceLast && !transferLines_.isEmpty())
         transferLines_.last() = text;
+    else if (!open && endedByCancel())
+        transferLines_.insert(transferLines_.size() - 1, text); // a late reply: the Cancel stays the last word
     else
         transferLines_ << text;
     // A stray NAK or "ready" on a noisy idle line adds a line too, for hours on
@@ -154,6 +180,12 @@ void TParameterForm::showTransferStatus(bool open, bool closing, const QString& 
     // The caller keeps running: show the progress now.
     if (TransferPanel->isVisible())
         TransferPanel->repaint();
+}
+
+bool TParameterForm::endedByCancel() const
+{
+    return TransferButton->text() == kOk && !transferLines_.isEmpty()
+        && transferLines_.last() == transferline::kCancelled;
 }
 
 bool TParameterForm::transferRunning() const
@@ -205,7 +237,7 @@ bool TParameterForm::openPcMode(const QString& what, int* remaining)
     if (!t)
         return false;
     if (t->waitRanOut()) {
-        showTransferStatus(false, true, transferline::kNotReady, false);
+        t->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
         return false;
     }
     return true;
@@ -266,7 +298,7 @@ void TParameterForm::FileDownloadClick()
     if (MainForm->state.TransferEvent != 2)
         return;
     if (remaining != 0) {
-        showTransferStatus(false, true, transferline::kNotReady, false);
+        exchange()->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
         return;
     }
     exchange()->requestDownload(FileName, downloadEditorState()); // the next tick sends "d"
@@ -284,12 +316,19 @@ void TParameterForm::TransferButtonClick()
         storeUpload();
 }
 
-void TParameterForm::cancelTransfer()
+bool TParameterForm::cancelTransfer()
 {
+    TransferExchange* t = exchange();
+    if (!TransferButton->isEnabled() || (t && t->downloadOnItsWay()))
+        return false;
     // A wait ends at its next pass; whatever the indicator still sends is not taken.
-    showTransferStatus(false, true, transferline::kCancelled, false);
-    if (TransferExchange* t = exchange())
+    if (t) {
+        t->endTransfer(TransferEnd::Cancelled, transferline::kCancelled);
         t->cancel();
+    } else {
+        showTransferStatus(false, true, transferline::kCancelled, false);
+    }
+    return true;
 }
 
 void TParameterForm::storeUpload()

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 
 namespace {
 
@@ -108,6 +109,91 @@ TEST_F(SafeDownloadCommand, TheAlteredValueFaultIsANamedDifferenceAndExit4)
     EXPECT_EQ(d[0].toObject()["caption"].toString(), "Baud");
     EXPECT_EQ(d[0].toObject()["sent"].toString(), "38400");
     EXPECT_EQ(d[0].toObject()["held"].toString(), "2400");
+}
+
+TEST_F(SafeDownloadCommand, FieldsTakenFromTheEditorAreVerifiedAgainstTheIndicatorsOwnText)
+{
+    // Values that do not come from the file: the unit flags, the network
+    // type, a wrapper's default character. Each kept differently by the
+    // indicator is named, and the download ends with exit 4.
+    startSimulator();
+    struct Case {
+        const char* alter;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"alter-value CFG 5 1", "  Configuration / Units / gm: off -> on"},
+        {"alter-value ANY 5 1", "  FieldBus / 4-20mA / FieldBus / Network: Field Bus -> Ethernet"},
+        {"alter-value CFM 13 0A", "  Custom Output / COM1 / Poll Char Token: 0D -> 0A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alter);
+        EXPECT_TRUE(sim.reply(QLatin1String(c.alter)).startsWith("ok: ")) << sim.log().toStdString();
+        const CliRun r = cli({"download", path("site.dat")});
+        EXPECT_EQ(r.exitCode, 4) << shown(r);
+        const QStringList out = linesOf(r.out);
+        ASSERT_GE(out.size(), 2) << shown(r);
+        EXPECT_EQ(out.mid(out.size() - 2),
+                  (QStringList{"Not verified: the indicator holds 1 setting(s) differently from what was sent:",
+                               QString::fromLatin1(c.named)}))
+            << shown(r);
+    }
+}
+
+TEST_F(SafeDownloadCommand, CtrlCWhileTheSettingsAreOnTheLineSaysWhatTheIndicatorHolds)
+{
+    // 2400 baud: the text takes seconds on the wire, and the port sends what
+    // it was handed whatever comes after. Ctrl+C 0.8 s into it cannot call it
+    // back; the outcome must agree with an upload afterwards.
+    startSimulator({"--baud", "2400", "--pace"});
+    struct Case {
+        const char* name;
+        QStringList options;
+        const char* outcome; // the last line on standard output
+    };
+    const Case cases[] = {
+        {"safe", {}, "Verified: the indicator holds the downloaded settings."},
+        {"plain", {"--no-backup", "--no-verify"}, "Download complete!"},
+    };
+    writeFile(path("start.dat"), readFile(path("site.dat")).replace("\r\nCom1 Baud=4\r\n", "\r\nCom1 Baud=2\r\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The indicator at 9600 first, so that the download changes something.
+        const CliRun reset = cli({"--baud", "2400", "download", "--no-backup", "--no-verify", path("start.dat")});
+        ASSERT_EQ(reset.exitCode, 0) << shown(reset);
+        const qsizetype logFrom = sim.log().size();
+        QProcess p;
+        home.start(p, QStringList{"--device", sim.device(), "--baud", "2400", "download"} + c.options
+                          + QStringList{path("site.dat")});
+        QString out, err;
+        QElapsedTimer t;
+        t.start();
+        while (!(out + err).contains("Downloading Settings...") && t.elapsed() < kRunLimitMs
+               && p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(20);
+            out += QString::fromLocal8Bit(p.readAllStandardOutput());
+            err += QString::fromLocal8Bit(p.readAllStandardError());
+        }
+        ASSERT_TRUE((out + err).contains("Downloading Settings...")) << (out + err).toStdString();
+        QTest::qWait(800);
+        ASSERT_FALSE(sim.log().mid(logFrom).contains("pc mode: download accepted")) << "the text is still on the line";
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(kRunLimitMs));
+        out += QString::fromLocal8Bit(p.readAllStandardOutput());
+        err += QString::fromLocal8Bit(p.readAllStandardError());
+        const std::string both = (out + "\n" + err).toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << both;
+        EXPECT_EQ(linesOf(out).value(linesOf(out).size() - 1), QString::fromLatin1(c.outcome)) << both;
+        EXPECT_TRUE(err.contains("dalmet-cli: the settings are already on their way to the indicator and cannot be "
+                                 "called back; waiting for its answer"))
+            << both;
+        EXPECT_FALSE(err.contains("keeps the settings")) << both;
+
+        // An upload right after shows the new Com1 baud.
+        const CliRun up = cli({"--baud", "2400", "upload", path("after.dat")});
+        ASSERT_EQ(up.exitCode, 0) << shown(up);
+        EXPECT_TRUE(readFile(path("after.dat")).contains("\r\nCom1 Baud=4\r\n"));
+    }
 }
 
 TEST_F(SafeDownloadCommand, DryRunSendsNothing)

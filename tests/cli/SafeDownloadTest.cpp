@@ -5,7 +5,11 @@
 #include "station/SafeDownload.h"
 #include "station/SettingsBackups.h"
 #include "support/TransferRecords.h"
+#include "transfer/DownloadBuilder.h"
 #include "transfer/UploadParser.h"
+
+#include <QDateTime>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +21,8 @@ namespace {
 using namespace dalmet;
 using testrecords::kTenRecords;
 
-// An indicator on a line: it sends the set it holds, and keeps what it is
-// sent (the parameter file's lines, as an upload would give them back).
+// An indicator on a line: it sends the records it holds, and keeps the
+// records it is sent (the clock aside), as the simulator does.
 class FakeLine : public SettingsLine {
 public:
     TransferResult upload(const transfer::UploadFallbacks&) override
@@ -30,30 +34,51 @@ public:
             return {TransferEnd::LineFailed, QString(transferline::kPortError), QStringLiteral("the device was lost")};
         return {TransferEnd::Done, QStringLiteral("Upload Complete!"), QString()};
     }
-    QStringList uploadList() const override { return held; }
-    TransferResult download(const QString& file, const transfer::DownloadEditorState&) override
+    QStringList uploadList() const override { return transfer::parseUpload(records, 10, {}).lines; }
+    QStringList uploadRecords() const override { return records; }
+    TransferResult download(const QString& file, const transfer::DownloadEditorState& editor) override
     {
         ++downloads;
         if (cancel)
             return {TransferEnd::Cancelled, QString(transferline::kCancelled), QString()};
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        held = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-        while (!held.isEmpty() && held.last().isEmpty())
-            held.removeLast();
-        if (!storesDifferently.first.isEmpty())
-            held.replaceInStrings(storesDifferently.first, storesDifferently.second);
+        if (silentAfterText)
+            return {silentAfterText == TransferEnd::Cancelled ? TransferEnd::Cancelled : TransferEnd::LineFailed,
+                    silentAfterText == TransferEnd::Cancelled ? QString(transferline::kCancelled)
+                                                              : QString(transferline::kTimeout),
+                    QString(), true};
+        transfer::ParameterLookup lookup;
+        lookup.load(file);
+        const transfer::DownloadBuild b = transfer::buildDownloadText(lookup, editor, QDateTime::currentDateTime());
+        records.clear();
+        for (const QString& l : transfer::transferTextLines(b.text))
+            if (!l.startsWith(QLatin1String("[TAD],")))
+                records << l;
+        if (!keptAs.tag.isEmpty())
+            for (QString& l : records)
+                if (l.startsWith(keptAs.tag)) {
+                    QStringList f = l.split(QLatin1Char(','));
+                    f[keptAs.field] = keptAs.value;
+                    l = f.join(QLatin1Char(','));
+                }
         return {TransferEnd::Done, QString(transferline::kDownloadComplete), QString()};
     }
     QString port() const override { return QStringLiteral("/dev/ttyFAKE0"); }
     bool cancelled() const override { return cancel; }
 
-    QStringList held;
+    QStringList records = transfer::transferTextLines(kTenRecords);
     int uploads = 0;
     int downloads = 0;
     bool cancel = false;
     bool readBackFails = false;
-    std::pair<QString, QString> storesDifferently;
+    // The text goes, and no answer comes before this end (a Cancel, a time-out).
+    std::optional<TransferEnd> silentAfterText;
+    // A worn memory: after a download this field of this record is kept as value.
+    struct {
+        QString tag; // "[CFG]"
+        int field = 0;
+        QString value;
+    } keptAs;
+    bool holds(const QString& parameterLine) const { return uploadList().contains(parameterLine); }
 };
 
 // The simulator's records as parameter-file lines: Com1 Baud=2 (9600).
@@ -67,10 +92,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        line.held = indicatorLines();
-        ASSERT_TRUE(line.held.contains("Com1 Baud=2"));
+        ASSERT_TRUE(line.holds("Com1 Baud=2"));
         // The file differs in one setting: Com1 at 19200.
-        QStringList lines = line.held;
+        QStringList lines = indicatorLines();
         lines.replaceInStrings(QStringLiteral("Com1 Baud=2"), QStringLiteral("Com1 Baud=3"));
         QFile f(file());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -133,7 +157,7 @@ TEST_F(SafeDownloadTest, ReadsKeepsSendsAndVerifies)
 
 TEST_F(SafeDownloadTest, AValueHeldDifferentlyIsNamed)
 {
-    line.storesDifferently = {QStringLiteral("Com1 Baud=3"), QStringLiteral("Com1 Baud=4")};
+    line.keptAs = {"[CFG]", 19, "5"}; // Com1 Baud, index 4
     const SafeDownloadResult r = run();
     ASSERT_EQ(r.end, SafeEnd::Differences);
     ASSERT_EQ(r.differences.size(), 1) << r.summary().join("\n").toStdString();
@@ -141,6 +165,45 @@ TEST_F(SafeDownloadTest, AValueHeldDifferentlyIsNamed)
     EXPECT_EQ(r.summary(),
               (QStringList{"Not verified: the indicator holds 1 setting(s) differently from what was sent:",
                            "  Configuration / Com1 / Baud: 19200 -> 38400"}));
+}
+
+TEST_F(SafeDownloadTest, FieldsTheDownloadTakesFromTheEditorAreCheckedAgainstWhatTheIndicatorSends)
+{
+    // Values that do not come from the file (the unit boxes, the network
+    // option, a wrapper's default character) are verified as they went.
+    struct Case {
+        const char* tag;
+        int field;
+        const char* keptAs;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"[CFG]", 5, "1", "Configuration / Units / gm: off -> on"},
+        {"[ANY]", 5, "1", "FieldBus / 4-20mA / FieldBus / Network: Field Bus -> Ethernet"},
+        {"[CFM]", 13, "0A", "Custom Output / COM1 / Poll Char Token: 0D -> 0A"},
+        {"[CF2]", 20, "2c", "Custom Output / COM2 / Block Char Token: (empty) -> 2c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        line = FakeLine();
+        line.keptAs = {QString::fromLatin1(c.tag), c.field, QString::fromLatin1(c.keptAs)};
+        const SafeDownloadResult r = run();
+        ASSERT_EQ(r.end, SafeEnd::Differences) << r.summary().join("\n").toStdString();
+        ASSERT_EQ(r.differences.size(), 1) << r.summary().join("\n").toStdString();
+        EXPECT_EQ(r.differences[0].text(), QString::fromLatin1(c.named));
+    }
+}
+
+TEST_F(SafeDownloadTest, ABlankAfterTheEqualsSignIsNoDifference)
+{
+    // The file keeps " 5000"; the download sends it so, the indicator keeps
+    // the number.
+    QByteArray text = testrecords::readFile(file());
+    ASSERT_TRUE(text.contains("\r\nScale Capacity=5000\r\n"));
+    testrecords::writeFile(file(), text.replace("\r\nScale Capacity=5000\r\n", "\r\nScale Capacity= 5000\r\n"));
+    line.keptAs = {"[CAL]", 1, "5000"};
+    const SafeDownloadResult r = run();
+    EXPECT_EQ(r.end, SafeEnd::Verified) << r.summary().join("\n").toStdString();
 }
 
 TEST_F(SafeDownloadTest, ABackupThatCannotBeWrittenStopsBeforeAnythingIsSent)
@@ -156,6 +219,22 @@ TEST_F(SafeDownloadTest, ABackupThatCannotBeWrittenStopsBeforeAnythingIsSent)
     EXPECT_EQ(r.summary(), QStringList{QStringLiteral("The backup could not be kept: %1 is not a folder. Nothing "
                                                       "was sent.")
                                            .arg(backups())});
+}
+
+TEST_F(SafeDownloadTest, AFileTheBuilderRefusesStopsBeforeTheBackup)
+{
+    QByteArray text = testrecords::readFile(file());
+    ASSERT_TRUE(text.contains("\r\nZero Range=0\r\n"));
+    testrecords::writeFile(file(), text.replace("\r\nZero Range=0\r\n", "\r\nZero Range=10\r\n"));
+    const SafeDownloadResult r = run();
+    EXPECT_EQ(r.end, SafeEnd::Failed);
+    EXPECT_EQ(r.step, SafeStep::Downloading);
+    EXPECT_EQ(line.downloads, 0);
+    EXPECT_FALSE(QFileInfo::exists(backups()));
+    EXPECT_FALSE(r.sentNotVerified());
+    EXPECT_EQ(r.summary(), QStringList{"The download failed: Operation Failed. (Download refused: \"Zero Range\" holds "
+                                       "10, which does not fit its field.; Unable to Write Configuration Data.). No "
+                                       "settings were sent."});
 }
 
 TEST_F(SafeDownloadTest, AFailedReadBackIsNotASuccess)
@@ -197,23 +276,51 @@ TEST_F(SafeDownloadTest, CancelStopsWhereItIsAndSaysSo)
          "Stopped while reading the indicator's settings. Nothing was sent."},
         {"Keeping a backup: ", SafeStep::Downloading, 0, false, "Stopped before the download. Nothing was sent."},
         {"Downloading...", SafeStep::Downloading, 1, false,
-         "Stopped during the download. The indicator was told to abandon it and keeps the settings it held."},
+         "Stopped before the settings were sent. The indicator was told to abandon the download."},
         {"Reading back to verify...", SafeStep::ReadingBack, 1, true,
          "Stopped while reading back. The download went through but was not verified."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
         line = FakeLine();
-        line.held = indicatorLines();
         said.clear();
         cancelOn = QString::fromLatin1(c.when);
         const SafeDownloadResult r = run();
         EXPECT_EQ(r.end, SafeEnd::Cancelled);
         EXPECT_EQ(r.step, c.step);
         EXPECT_EQ(line.downloads, c.downloads);
-        EXPECT_EQ(line.held.contains("Com1 Baud=3"), c.heldChanged);
+        EXPECT_EQ(line.holds("Com1 Baud=3"), c.heldChanged);
         ASSERT_FALSE(r.summary().isEmpty());
         EXPECT_TRUE(r.summary()[0].startsWith(QLatin1String(c.summary))) << r.summary()[0].toStdString();
+    }
+}
+
+TEST_F(SafeDownloadTest, AnEndAfterTheTextWentNeverSaysTheIndicatorKeptItsSettings)
+{
+    // Nothing answered the text: the indicator may hold it, and only a
+    // read-back could say.
+    struct Case {
+        TransferEnd end;
+        SafeEnd safeEnd;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {TransferEnd::Cancelled, SafeEnd::Cancelled,
+         "Stopped after the settings were sent, before the indicator answered: it may hold them now. Not verified."},
+        {TransferEnd::LineFailed, SafeEnd::Failed,
+         "The download failed: Timeout Occurred!. The settings were sent and the indicator may hold them; not "
+         "verified."},
+    };
+    for (const Case& c : cases) {
+        line = FakeLine();
+        line.silentAfterText = c.end;
+        const SafeDownloadResult r = run();
+        EXPECT_EQ(r.end, c.safeEnd);
+        EXPECT_EQ(r.step, SafeStep::Downloading);
+        EXPECT_TRUE(r.sentNotVerified());
+        ASSERT_FALSE(r.summary().isEmpty());
+        EXPECT_TRUE(r.summary()[0].startsWith(QLatin1String(c.summary))) << r.summary()[0].toStdString();
+        EXPECT_FALSE(r.summary()[0].contains("keeps")) << r.summary()[0].toStdString();
     }
 }
 

@@ -113,14 +113,18 @@ protected:
         l.settings.parity = 0;
         return l;
     }
-    // A parameter file whose stream format makes the text long.
+    // A parameter file whose custom output makes the text long: its stream
+    // format up to the 511 characters the indicator takes, the rest in its
+    // poll string.
     QString parameterFile(int formatItems)
     {
         const QString path = QDir(home.path()).filePath(QStringLiteral("set.dat"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Configuration]\r\nSleep Mode=1\r\n[Custom Output]\r\nStream Format=" + QByteArray(formatItems, 'x').replace("x", "[AB]") +
-                "\r\n");
+        const int inFormat = qMin(formatItems, 127);
+        f.write("[Configuration]\r\nSleep Mode=1\r\n[Custom Output]\r\nStream Format="
+                + QByteArray(inFormat, 'x').replace("x", "[AB]") + "\r\nPoll String="
+                + QByteArray(formatItems - inFormat, 'x').replace("x", "[AB]") + "\r\n");
         return path;
     }
 

@@ -230,7 +230,8 @@ TEST_F(TransferCommands, ALostAckAfterTheDownloadTimesOutThoughTheDisplayStreams
     }
     startSimulator({"--drop-end"});
     const CliRun r = cli({QStringLiteral("download"), QStringLiteral("--no-backup"), QStringLiteral("--no-verify"), good});
-    EXPECT_EQ(r.exitCode, 2) << shown(r);
+    // The settings went: sent, and not known to be held.
+    EXPECT_EQ(r.exitCode, 5) << shown(r);
     ASSERT_FALSE(linesOf(r.out).isEmpty()) << shown(r);
     EXPECT_EQ(linesOf(r.out).last(), "Timeout Occurred!") << shown(r);
     EXPECT_TRUE(r.err.contains(QStringLiteral("no reply from %1 in 5 s").arg(sim.device()))) << shown(r);

@@ -111,6 +111,38 @@ TEST_F(TransferOverPty, UploadEditDownloadLeavesTheEditedSetInTheIndicator)
     EXPECT_TRUE(QTest::qWaitFor([&] { return sim.indicator().counters().frames > frames + 2; }, kDeadlineMs));
 }
 
+TEST_F(TransferOverPty, CancelIsNotOfferedWhileTheSettingsAreOnTheLine)
+{
+    // At 2400 baud the text takes seconds on the wire; the port sends what it
+    // was handed whatever comes after, so a Cancel could not call it back.
+    const QString path = saved("slow.dat");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString cfg;
+    inEditor([&] {
+        ASSERT_TRUE(uploadInto(path)) << lines().join("|").toStdString();
+        editor->TransferButton->click(); // close the upload's dialog
+        editor->Com1Baud->setCurrentIndex(4); // 38400
+        editor->FileSaveClick();
+        ASSERT_FALSE(editor->session().isModified());
+        sim.setBaud(2400);
+        sim.setPaced(true);
+        editor->FileDownloadClick();
+        ASSERT_TRUE(waitForLine(QStringLiteral("Downloading Settings..."))) << lines().join("|").toStdString();
+        QTest::qWait(800);
+        ASSERT_FALSE(lines().contains(QStringLiteral("Download complete!"))) << "the text is still on the line";
+        EXPECT_FALSE(editor->TransferButton->isEnabled());
+        QTest::mouseClick(editor->TransferButton, Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_FALSE(lines().contains(QStringLiteral("Action Cancelled")));
+        ASSERT_TRUE(waitForLine(QStringLiteral("Download complete!"))) << lines().join("|").toStdString();
+        EXPECT_TRUE(editor->TransferButton->isEnabled());
+        EXPECT_EQ(editor->TransferButton->text(), "OK");
+        cfg = QString::fromLatin1(sim.pcMode().heldLines().value(0));
+    });
+    // What the dialog said is what the indicator holds: Com1 at 38400.
+    EXPECT_EQ(cfg.split(QLatin1Char(',')).value(19), "5") << cfg.toStdString();
+}
+
 TEST_F(TransferOverPty, OlderIndicatorVersionUploadsEightRecords)
 {
     ComForm->AppVersion->setCurrentIndex(1);

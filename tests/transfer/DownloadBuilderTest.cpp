@@ -401,6 +401,17 @@ TEST(DownloadBuilder, FieldsThatDoNotFitRefuseTheDownload)
         {"ControlCharacter", "Low Weight", "Low Weight=1\x04" "2",
          "Download refused: \"Low Weight\" holds a control character, which the record cannot carry.",
          "Unable to Write 4-20ma Settings."},
+        // The upload drops control characters outside the custom outputs: such
+        // a value would come back changed.
+        {"TabInCustomName", "Custom Name", "Custom Name=A\tB",
+         "Download refused: \"Custom Name\" holds a control character, which the record cannot carry.",
+         "Unable to Write Configuration Data."},
+        {"EscapeInNodeAddress", "Node Address", "Node Address=\x1b" "1",
+         "Download refused: \"Node Address\" holds a control character, which the record cannot carry.",
+         "Unable to Write FieldBus Settings."},
+        {"DeleteInASetpoint", "Setpoint1", "Setpoint1=10\x7f",
+         "Download refused: \"Setpoint1\" holds a control character, which the record cannot carry.",
+         "Unable to Write 4-20ma Settings."},
         {"FactorNotANumber", "Custom Factor", "Custom Factor=abc",
          "Download refused: \"Custom Factor\" holds abc, which is not a number.", "Unable to Write Configuration Data."},
         {"IndexOnDefinition", "Checksum", "Checksum=12",
@@ -436,6 +447,24 @@ TEST(DownloadBuilder, TabsAndEscapesInACustomOutputAreSent)
     ASSERT_TRUE(b.ok) << b.failureLines.join(" | ").toStdString();
     EXPECT_TRUE(b.text.contains("[CST],<G>[\t]<N>[\x1b" "E],\r\n")) << b.text.constData();
     EXPECT_TRUE(b.text.contains(",kg,\x1bM\x7f,O,")) << b.text.constData();
+}
+
+TEST(DownloadBuilder, AStreamFormatOverTheIndicatorsLengthIsRefusedNamingTheOutput)
+{
+    DownloadEditorState e = editorState();
+    e.twoCustomOutputs = true;
+    const QByteArray at511 = "Stream Format=<G>[" + QByteArray(506, 'x') + "]";
+    const DownloadBuild fits = build(fileWith("Stream Format", at511), e);
+    EXPECT_TRUE(fits.ok) << fits.failureLines.join(" | ").toStdString();
+
+    QByteArray second = kSecondOutput;
+    const qsizetype at = second.indexOf("Stream Format=");
+    second.insert(second.indexOf("\r\n", at), "[" + QByteArray(500, 'y') + "]");
+    const DownloadBuild b = build(QByteArray(kFile) + second, e);
+    EXPECT_FALSE(b.ok);
+    EXPECT_EQ(b.failureLines.join(QLatin1Char('|')).toStdString(),
+              "Download refused: the output string of custom output COM2 is 524 characters long; the indicator "
+              "takes at most 511.|Unable to Write Custom String.");
 }
 
 TEST(DownloadBuilder, FramingBytesInTheSecondOutputNameIt)

@@ -216,7 +216,36 @@ TEST_F(TransferDialogTest, CancelDuringTheWait)
     tick();
     EXPECT_EQ(com->takeWritten(), "pcmode") << "no \"u\"";
     com->feed(QByteArray(1, ACK));
-    EXPECT_EQ(lines().last(), "KX480 Acknowledgment Received!");
+    // The late reply is shown, and the Cancel stays the last word.
+    EXPECT_EQ(shownLines(),
+              "Initializing KX480 Upload... please wait. |KX480 Acknowledgment Received!|Action Cancelled");
+}
+
+TEST_F(TransferDialogTest, CancelIsGreyedWhileTheSettingsAreOnTheirWay)
+{
+    // The port sends what it was handed; a NAK would queue behind the text
+    // and reach the indicator after its EOT, too late to stop it.
+    const QString current = savedFile("set.dat");
+    writeFile(current, "[Configuration]\r\nTime=1\r\n");
+    openFile(current);
+    acknowledgeSoon();
+    editor->FileDownloadClick();
+    tick();
+    ASSERT_EQ(com->takeWritten(), "pcmoded");
+    com->feed("ready");
+    tick();
+    ASSERT_EQ(lines().last(), "Downloading Settings...");
+    ASSERT_TRUE(com->takeWritten().startsWith(STX));
+    EXPECT_FALSE(editor->TransferButton->isEnabled());
+    QTest::mouseClick(editor->TransferButton, Qt::LeftButton);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(lines().last(), "Downloading Settings...") << "no \"Action Cancelled\"";
+    EXPECT_EQ(com->takeWritten(), "") << "no NAK behind the text";
+
+    com->feed(QByteArray(1, ACK));
+    EXPECT_EQ(lines().last(), "Download complete!");
+    EXPECT_TRUE(editor->TransferButton->isEnabled());
+    EXPECT_EQ(caption(), "OK");
 }
 
 TEST_F(TransferDialogTest, CancelAfterTheDownloadRequestSendsNakAndNoText)

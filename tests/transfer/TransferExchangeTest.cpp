@@ -42,10 +42,12 @@ struct RecordedDialog : TransferDialog {
             onServe(served);
     }
     UploadFallbacks uploadFallbacks() const override { return {"11", "22", "6.0", "3.0", "1.375", "0.125", "0.0", "0.125"}; }
+    void cancelWithheld(int ms) override { withheld << ms; }
 
     QStringList lines;
     QStringList history;
     QStringList replaced;
+    QList<int> withheld;
     bool running = false;
     int served = 0;
     std::function<void(int)> onServe;
@@ -345,6 +347,131 @@ TEST_F(TransferExchangeTest, DownloadThatCannotBeSentSaysSo)
         EXPECT_EQ(dialog.history.last(), "closing:Download Failed!") << c.name;
         EXPECT_EQ(state.TransferState, 0) << c.name;
         port.failWrites = false;
+        port.close();
+    }
+}
+
+TEST_F(TransferExchangeTest, CancelIsWithheldFromTheTextUntilItsAnswer)
+{
+    // The port sends what it was handed: a NAK would reach the indicator
+    // behind the text's EOT, too late to stop it.
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+    };
+    qint64 now = 0;
+    exchange->clockMs = [&] { return now; };
+    const Case cases[] = {
+        {"Ack", [&] { port.feed(QByteArray(1, ACK)); }},
+        {"Nak", [&] { port.feed(QByteArray(1, NAK)); }},
+        {"Ready", [&] { port.feed("ready"); }},
+        {"TimeOut", [&] {
+             link->armLinkTimer(1);
+             port.fireTimers();
+         }},
+        {"LateWriteError", [&] { port.failLateWrite(); }},
+        // 12 bytes at 2400 baud, 10 bits each: 50 ms, then 5 s for the answer.
+        {"NoAnswerInTime", [&] { now += 5050; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connect();
+        port.setBaud(2400);
+        port.setParity(PortParity::None);
+        writeFile(programFile("Download.Txt"), "[CFG],1,\r\n");
+        dialog.withheld.clear();
+        state.TransferState = 3;
+        state.TransferEvent = 3;
+        link->ParameterTimerTimer();
+        ASSERT_EQ(port.takeWritten(), STX + QByteArray("[CFG],1,\r\n") + EOT);
+        EXPECT_EQ(dialog.withheld, QList<int>{5050});
+        EXPECT_TRUE(exchange->downloadOnItsWay());
+        EXPECT_FALSE(exchange->cancel());
+        EXPECT_EQ(port.takeWritten(), "") << "no NAK behind the text";
+        now += 5049;
+        EXPECT_TRUE(exchange->downloadOnItsWay()) << "the text's line time and the answer's allowance";
+        now -= 5049;
+
+        c.answer();
+        EXPECT_FALSE(exchange->downloadOnItsWay());
+        if (QLatin1String(c.name) != QLatin1String("NoAnswerInTime")) {
+            EXPECT_EQ(dialog.withheld, (QList<int>{5050, 0})) << "Cancel offered again";
+        }
+        EXPECT_TRUE(exchange->cancel());
+        EXPECT_TRUE(exchange->downloadTextSent());
+        port.close();
+    }
+}
+
+TEST_F(TransferExchangeTest, AWriteErrorDuringTheTextEndsTheDownload)
+{
+    connect();
+    writeFile(programFile("Download.Txt"), "[CFG],1,\r\n");
+    state.TransferState = 3;
+    state.TransferEvent = 3;
+    link->ParameterTimerTimer();
+    ASSERT_EQ(state.TransferState, 4);
+    port.failLateWrite(QStringLiteral("Input/output error"));
+    EXPECT_EQ(dialog.history.join("|").toStdString(),
+              "Downloading Settings...|Unable to send the settings on the port: Input/output error.|"
+              "closing:Download Failed!");
+    EXPECT_EQ(state.TransferState, 0);
+    port.failLateWrite();
+    EXPECT_EQ(dialog.history.size(), 3) << "a poll's late error after it says nothing";
+}
+
+TEST_F(TransferExchangeTest, EveryEndIsOneTypedOutcomeWithItsReason)
+{
+    // What both faces show: the end, the closing line and why, never a
+    // progress line as the reason.
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        TransferEnd end;
+        const char* closing;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"UploadReceived", [&] { beginUpload(); port.feed(STX + kTenRecords + EOT); }, TransferEnd::Done,
+         "Upload Complete!", ""},
+        {"NakAtPcMode", [&] { connect(); exchange->enterPcMode(); port.feed(QByteArray(1, NAK)); },
+         TransferEnd::Refused, "KX480 Abandoned Operation!", ""},
+        {"SilenceDuringTheUpload",
+         [&] {
+             beginUpload();
+             port.feed(STX + kTenRecords.left(20));
+             link->armLinkTimer(1);
+             port.fireTimers();
+         },
+         TransferEnd::LineFailed, "Timeout Occurred!", ""},
+        {"AbortedAfterTheText",
+         [&] {
+             connect();
+             state.TransferState = 4;
+             port.feed("ready");
+         },
+         TransferEnd::Refused, "Download Failed!", "KX480 Aborted Action!"},
+        {"UnreadableUpload", [&] { beginUpload(); port.feed(STX + QByteArray("[XYZ],\r\n") + EOT); },
+         TransferEnd::Refused, "Upload Failed..", "the indicator's settings could not be read; its text is kept in Upload.Bad"},
+        {"CancelThenALateReply",
+         [&] {
+             connect();
+             exchange->enterPcMode();
+             exchange->endTransfer(TransferEnd::Cancelled, QStringLiteral("Action Cancelled"));
+             port.feed(QByteArray(1, NAK));
+         },
+         TransferEnd::Cancelled, "Action Cancelled", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exchange->waitForPcMode(QString()); // a new transfer: nothing from the last one counts
+        port.close();
+        dialog.history.clear();
+        c.run();
+        const TransferResult r = exchange->outcome();
+        EXPECT_EQ(int(r.end), int(c.end));
+        EXPECT_EQ(r.closingLine, QString::fromLatin1(c.closing));
+        EXPECT_EQ(r.detail, QString::fromLatin1(c.detail));
         port.close();
     }
 }
