@@ -95,6 +95,8 @@ public:
     // does not send (setpoints it leaves out, the page size).
     TransferResult upload(const transfer::UploadFallbacks& fallbacks);
     const QStringList& uploadList() const;
+    // The same upload as the indicator sent it.
+    const QByteArray& uploadText() const;
     // Sends a parameter file with the editor settings a download takes.
     TransferResult download(const QString& parameterFile, const transfer::DownloadEditorState& editor);
     // How long a transfer waits for the indicator's answer once PC mode is

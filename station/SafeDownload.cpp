@@ -171,6 +171,7 @@ SafeDownloadResult SafeDownload::readAndCompare()
     if (t.end != TransferEnd::Done)
         return fail(SafeStep::Reading, transferReason(t), t);
     indicatorLines_ = line_.uploadList();
+    indicatorText_ = line_.uploadText();
     const ParameterSet held = parameterSetFromLines(indicatorLines_);
     const IniFile heldIni = parameterFileFromLines(indicatorLines_);
     changes_ = diffParameterSets(held, fileSet, &heldIni, &fileIni, request_.secondOutput);
@@ -200,7 +201,7 @@ SafeDownloadResult SafeDownload::sendAndVerify()
         if (stopHere(SafeStep::KeepingBackup, &r))
             return r;
         const BackupWrite w = writeBackup(request_.backupsFolder, indicatorLines_, line_.port(),
-                                          QDateTime::currentDateTime());
+                                          QDateTime::currentDateTime(), indicatorText_);
         if (!w.ok)
             return fail(SafeStep::KeepingBackup, w.error);
         backupPath_ = w.path;

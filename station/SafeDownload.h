@@ -30,6 +30,8 @@ public:
     // On Done, uploadList() holds the indicator's set as parameter-file lines.
     virtual TransferResult upload(const transfer::UploadFallbacks& fallbacks) = 0;
     virtual QStringList uploadList() const = 0;
+    // On Done, the upload's text as the indicator sent it (null: not kept).
+    virtual QByteArray uploadText() const { return {}; }
     virtual TransferResult download(const QString& parameterFile, const transfer::DownloadEditorState& editor) = 0;
     // The device the line is on ("/dev/ttyUSB0"), kept with a backup.
     virtual QString port() const = 0;
@@ -46,6 +48,7 @@ public:
     }
     TransferResult upload(const transfer::UploadFallbacks& f) override { return station_.upload(f); }
     QStringList uploadList() const override { return station_.uploadList(); }
+    QByteArray uploadText() const override { return station_.uploadText(); }
     TransferResult download(const QString& file, const transfer::DownloadEditorState& e) override
     {
         return station_.download(file, e);
@@ -127,6 +130,7 @@ private:
     SettingsLine& line_;
     SafeDownloadRequest request_;
     QStringList indicatorLines_;
+    QByteArray indicatorText_;
     QList<SettingDifference> changes_;
     QString backupPath_;
     bool read_ = false;

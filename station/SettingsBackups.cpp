@@ -2,12 +2,13 @@
 
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "transfer/UploadStore.h"
+#include "platform/NewFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 
 namespace dalmet {
 
@@ -37,8 +38,16 @@ QString backupFileName(const QDateTime& taken, int n)
     return QStringLiteral("KX480 %1 (%2).dat").arg(stamp).arg(n);
 }
 
+QString rawTextFileName(const QString& backupFileName)
+{
+    QString name = backupFileName;
+    if (name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name + QStringLiteral(".txt");
+}
+
 BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines, const QString& port,
-                        const QDateTime& taken)
+                        const QDateTime& taken, const QByteArray& rawText)
 {
     BackupWrite w;
     const QFileInfo info(folder);
@@ -58,14 +67,54 @@ BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines
         if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
             safePort += c;
     lines << QString() << QLatin1Char('[') + kSection + QLatin1Char(']') << kPortKey + QLatin1Char('=') + safePort;
-    for (int n = 1; n < 1000; ++n) {
-        w.path = QDir(folder).filePath(backupFileName(taken, n));
-        if (QFileInfo::exists(w.path))
-            continue;
-        const transfer::StoreResult stored = transfer::storeParameterLines(w.path, lines);
-        w.ok = stored.ok;
-        w.error = stored.error;
+    QByteArray text;
+    for (const QString& l : lines)
+        text += l.toLatin1() + "\r\n";
+
+    NewFile dat(folder);
+    if (!dat.write(text, &w.error))
         return w;
+    std::unique_ptr<NewFile> raw;
+    if (!rawText.isNull()) {
+        raw = std::make_unique<NewFile>(folder);
+        if (!raw->write(rawText, &w.error))
+            return w;
+    }
+    // Each name is claimed without replacing anything: another program
+    // keeping a backup in the same second gets the next name, never this one.
+    // The raw text claims its name first, so a .dat never shows without it.
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = backupFileName(taken, n);
+        w.path = QDir(folder).filePath(name);
+        QString rawPath;
+        if (raw) {
+            rawPath = QDir(folder).filePath(rawTextFileName(name));
+            const NameClaim c = raw->publishAs(QFileInfo(rawPath).fileName(), &w.error);
+            if (c == NameClaim::Taken)
+                continue;
+            if (c == NameClaim::Failed)
+                return w;
+        }
+        const NameClaim c = dat.publishAs(name, &w.error);
+        if (c == NameClaim::Published) {
+            w.ok = true;
+            w.error.clear();
+            // The new names survive a power cut too, not only the files' text.
+            syncFolder(folder);
+            return w;
+        }
+        // The .txt was ours; without its .dat it is nobody's.
+        if (raw) {
+            QFile::remove(rawPath);
+            raw = std::make_unique<NewFile>(folder);
+            QString again;
+            if (!raw->write(rawText, &again)) {
+                w.error = again;
+                return w;
+            }
+        }
+        if (c == NameClaim::Failed)
+            return w;
     }
     w.error = QStringLiteral("too many backups taken at %1").arg(taken.toString(kTimeFormat));
     return w;

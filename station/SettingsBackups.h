@@ -4,7 +4,10 @@
 // opens. Named after the local time it was taken, "KX480 2026-03-14
 // 09-26-53.dat"; a second backup in the same second gets " (2)", then " (3)".
 // The port it was read from is kept in the file, in a section of its own
-// that no record reads ([Backup] Port=...).
+// that no record reads ([Backup] Port=...). Beside it, of
+// the same name with ".txt", the indicator's text as it came: the parsed set
+// cuts resolutions and trims blanks, the raw text is what the indicator held.
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -26,10 +29,15 @@ struct BackupWrite {
     QString error; // why not
 };
 
-// Writes the set's lines as a new backup in folder, creating the folder. The
-// file appears whole or not at all; an existing backup is never replaced.
+// "KX480 ... .txt" beside the backup "KX480 ... .dat".
+QString rawTextFileName(const QString& backupFileName);
+
+// Writes the set's lines as a new backup in folder, creating the folder, and
+// the raw text beside it unless that is null. Each file appears whole or not
+// at all under a name nothing held before; a name another program took in
+// the meantime (the same second) is passed over for the next, never replaced.
 BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines, const QString& port,
-                        const QDateTime& taken);
+                        const QDateTime& taken, const QByteArray& rawText = QByteArray());
 
 struct BackupEntry {
     QString path;

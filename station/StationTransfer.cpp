@@ -19,6 +19,7 @@ constexpr int kPollIntervalMs = 100;
 } // namespace
 
 const QStringList& IndicatorStation::uploadList() const { return exchange_->uploadList(); }
+const QByteArray& IndicatorStation::uploadText() const { return exchange_->uploadText(); }
 
 void IndicatorStation::beginTransferSession(const transfer::UploadFallbacks& fallbacks)
 {

@@ -97,6 +97,8 @@ public:
 
     // The parameter-file lines of the last upload.
     const QStringList& uploadList() const { return uploadList_; }
+    // The last upload's text as the indicator sent it (between STX and EOT).
+    const QByteArray& uploadText() const { return uploadText_; }
 
     // Milliseconds each pass of the wait waits for the semaphore (tests: 0).
     int passWaitMs = 2;
@@ -113,6 +115,11 @@ private:
     TransferParts p_;
     QByteArray uploadBuffer_;
     QStringList uploadList_;
+    QByteArray uploadText_;
+    // The text this exchange built for the requested download. It is what
+    // goes out, not Download.Txt: another program on another port may have
+    // written that file since.
+    QByteArray downloadText_;
     bool waitRanOut_ = false;
     bool inPcMode_ = false;
     bool cancelled_ = false;

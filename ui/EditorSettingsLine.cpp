@@ -78,6 +78,11 @@ QStringList EditorSettingsLine::uploadList() const
     return MainForm && MainForm->transfer ? MainForm->transfer->uploadList() : QStringList();
 }
 
+QByteArray EditorSettingsLine::uploadText() const
+{
+    return MainForm && MainForm->transfer ? MainForm->transfer->uploadText() : QByteArray();
+}
+
 TransferResult EditorSettingsLine::download(const QString& parameterFile, const transfer::DownloadEditorState& editor)
 {
     form_.stopDebugMonitorForTransfer();

@@ -31,6 +31,7 @@ public:
         return {TransferEnd::Done, QStringLiteral("Upload Complete!"), QString()};
     }
     QStringList uploadList() const override { return held; }
+    QByteArray uploadText() const override { return heldText; }
     TransferResult download(const QString& file, const transfer::DownloadEditorState&) override
     {
         ++downloads;
@@ -38,7 +39,8 @@ public:
             return {TransferEnd::Cancelled, QString(transferline::kCancelled), QString()};
         QFile f(file);
         f.open(QIODevice::ReadOnly);
-        held = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        heldText = f.readAll();
+        held = QString::fromLatin1(heldText).split(QStringLiteral("\r\n"));
         while (!held.isEmpty() && held.last().isEmpty())
             held.removeLast();
         if (!storesDifferently.first.isEmpty())
@@ -49,6 +51,7 @@ public:
     bool cancelled() const override { return cancel; }
 
     QStringList held;
+    QByteArray heldText = kTenRecords; // as the indicator sends it
     int uploads = 0;
     int downloads = 0;
     bool cancel = false;
@@ -123,6 +126,10 @@ TEST_F(SafeDownloadTest, ReadsKeepsSendsAndVerifies)
     const QByteArray kept = f.readAll();
     EXPECT_TRUE(kept.contains("\r\nCom1 Baud=2\r\n"));
     EXPECT_TRUE(kept.endsWith("\r\n[Backup]\r\nPort=/dev/ttyFAKE0\r\n"));
+    // Beside it, the indicator's text as it came.
+    QFile raw(QFileInfo(r.backupPath).dir().filePath(rawTextFileName(list[0].fileName)));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raw.readAll(), kTenRecords);
 
     ASSERT_EQ(said.size(), 4);
     EXPECT_EQ(said[0], "Reading the indicator's settings...");
