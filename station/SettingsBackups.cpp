@@ -18,6 +18,7 @@ namespace {
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
 const QString kSection = QStringLiteral("Backup");
 const QString kPortKey = QStringLiteral("Port");
+const QString kTakenKey = QStringLiteral("Taken");
 
 const QRegularExpression& namePattern()
 {
@@ -66,7 +67,8 @@ BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines
     for (const QChar c : port)
         if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
             safePort += c;
-    lines << QString() << QLatin1Char('[') + kSection + QLatin1Char(']') << kPortKey + QLatin1Char('=') + safePort;
+    lines << QString() << QLatin1Char('[') + kSection + QLatin1Char(']') << kPortKey + QLatin1Char('=') + safePort
+          << kTakenKey + QLatin1Char('=') + taken.toUTC().toString(Qt::ISODate);
     QByteArray text;
     for (const QString& l : lines)
         text += l.toLatin1() + "\r\n";
@@ -131,21 +133,39 @@ QList<BackupEntry> listBackups(const QString& folder)
         BackupEntry e;
         e.path = f.filePath();
         e.fileName = f.fileName();
-        e.taken = QDateTime::fromString(m.captured(1), kTimeFormat);
-        if (!e.taken.isValid())
-            continue;
+        e.taken = QDateTime::fromString(m.captured(1), kTimeFormat); // older backups: the name's local time
         e.n = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
         IniFile ini(e.path);
-        if (ini.load())
+        if (ini.load()) {
             e.port = ini.readString(kSection, kPortKey, QString());
-        list << e;
+            const QString utc = ini.readString(kSection, kTakenKey, QString());
+            const QDateTime kept = QDateTime::fromString(utc, Qt::ISODate);
+            if (kept.isValid() && utc.endsWith(QLatin1Char('Z')))
+                e.taken = kept;
+        }
+        if (e.taken.isValid())
+            list << e;
     }
     std::sort(list.begin(), list.end(), [](const BackupEntry& a, const BackupEntry& b) {
         if (a.taken != b.taken)
             return a.taken > b.taken;
-        return a.n > b.n;
+        if (a.n != b.n)
+            return a.n > b.n;
+        return a.fileName > b.fileName;
     });
     return list;
+}
+
+QString newestBackupOfPort(const QList<BackupEntry>& newestFirst, const QString& port)
+{
+    const QString device = QFileInfo(port).canonicalFilePath();
+    for (const BackupEntry& e : newestFirst) {
+        if (port.isEmpty() || e.port.isEmpty())
+            continue;
+        if (e.port == port || (!device.isEmpty() && QFileInfo(e.port).canonicalFilePath() == device))
+            return e.path;
+    }
+    return QString();
 }
 
 QString findBackup(const QString& folder, const QString& name, QString* error)

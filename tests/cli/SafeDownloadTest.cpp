@@ -125,7 +125,7 @@ TEST_F(SafeDownloadTest, ReadsKeepsSendsAndVerifies)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray kept = f.readAll();
     EXPECT_TRUE(kept.contains("\r\nCom1 Baud=2\r\n"));
-    EXPECT_TRUE(kept.endsWith("\r\n[Backup]\r\nPort=/dev/ttyFAKE0\r\n"));
+    EXPECT_TRUE(kept.contains("\r\n[Backup]\r\nPort=/dev/ttyFAKE0\r\nTaken=")) << kept.toStdString();
     // Beside it, the indicator's text as it came.
     QFile raw(QFileInfo(r.backupPath).dir().filePath(rawTextFileName(list[0].fileName)));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));

@@ -35,7 +35,8 @@ TEST(SettingsBackups, ASecondBackupInTheSameSecondGetsASuffixAndNothingIsReplace
     EXPECT_EQ(QFileInfo(b.path).fileName(), "KX480 2026-03-14 09-26-53 (2).dat");
     QFile f(a.path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "[Configuration]\r\nTime=0\r\n\r\n[Backup]\r\nPort=/dev/ttyUSB0\r\n");
+    EXPECT_EQ(f.readAll(), "[Configuration]\r\nTime=0\r\n\r\n[Backup]\r\nPort=/dev/ttyUSB0\r\nTaken="
+                           + kTaken.toUTC().toString(Qt::ISODate).toLatin1() + "\r\n");
     // Nothing half-written is left beside them.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
@@ -47,7 +48,7 @@ TEST(SettingsBackups, APortNameCannotAddLinesToTheFile)
     ASSERT_TRUE(w.ok);
     QFile f(w.path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "[Configuration]\r\n\r\n[Backup]\r\nPort=/dev/x[Configuration]Time=1\r\n");
+    EXPECT_TRUE(f.readAll().startsWith("[Configuration]\r\n\r\n[Backup]\r\nPort=/dev/x[Configuration]Time=1\r\nTaken="));
 }
 
 TEST(SettingsBackups, ListedNewestFirstWithTheirPorts)
@@ -124,6 +125,55 @@ TEST(SettingsBackups, TheIndicatorsOwnTextIsKeptBesideEachBackup)
                            "KX480 2026-03-14 09-26-53.dat"}))
         << "no .txt without its own backup, nothing half-written";
     EXPECT_EQ(rawTextFileName("KX480 2026-03-14 09-26-53 (2).dat"), "KX480 2026-03-14 09-26-53 (2).txt");
+}
+
+TEST(SettingsBackups, SortedByTheUtcTimeKeptInsideNotByTheLocalName)
+{
+    // The night the clocks go back in Berlin: 02:30 summer time (00:30 UTC)
+    // comes before 02:10 winter time (01:10 UTC), though its name sorts after.
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    makeFile(folder + "/KX480 2026-10-25 02-30-00.dat",
+             "[Configuration]\r\n\r\n[Backup]\r\nPort=/dev/ttyUSB0\r\nTaken=2026-10-25T00:30:00Z\r\n");
+    makeFile(folder + "/KX480 2026-10-25 02-10-00.dat",
+             "[Configuration]\r\n\r\n[Backup]\r\nPort=/dev/ttyUSB0\r\nTaken=2026-10-25T01:10:00Z\r\n");
+    const QList<BackupEntry> list = listBackups(folder);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].fileName, "KX480 2026-10-25 02-10-00.dat");
+    EXPECT_EQ(list[0].taken, QDateTime(QDate(2026, 10, 25), QTime(1, 10), Qt::UTC));
+    EXPECT_EQ(list[1].fileName, "KX480 2026-10-25 02-30-00.dat");
+}
+
+TEST(SettingsBackups, ARestoreWithoutANameTakesTheNewestOfTheSamePortOnly)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    makeFile(folder + "/same-device", ""); // stands for a device with two names
+    ASSERT_TRUE(QFile::link(folder + "/same-device", folder + "/by-id-link"));
+    const auto backup = [&](const char* name, const QString& port, const char* utc) {
+        makeFile(folder + "/" + name,
+                 "[Configuration]\r\n\r\n[Backup]\r\nPort=" + port.toLatin1() + "\r\nTaken=" + utc + "\r\n");
+    };
+    backup("KX480 2026-03-14 09-00-00.dat", "/dev/ttyUSB0", "2026-03-14T09:00:00Z");
+    backup("KX480 2026-03-14 10-00-00.dat", "/dev/ttyUSB1", "2026-03-14T10:00:00Z");
+    backup("KX480 2026-03-14 08-00-00.dat", folder + "/same-device", "2026-03-14T08:00:00Z");
+    backup("KX480 2026-03-14 11-00-00.dat", "", "2026-03-14T11:00:00Z");
+    const QList<BackupEntry> list = listBackups(folder);
+    ASSERT_EQ(list.size(), 4);
+    const struct {
+        QString port;
+        QString chosen;
+    } cases[] = {
+        {"/dev/ttyUSB0", "KX480 2026-03-14 09-00-00.dat"},
+        {"/dev/ttyUSB1", "KX480 2026-03-14 10-00-00.dat"},
+        {folder + "/by-id-link", "KX480 2026-03-14 08-00-00.dat"}, // the same device by another name
+        {"/dev/ttyUSB9", ""},                                       // none of this port: refused
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = newestBackupOfPort(list, c.port);
+        EXPECT_EQ(path.isEmpty() ? QString() : QFileInfo(path).fileName(), c.chosen) << c.port.toStdString();
+    }
 }
 
 // One of the two writers below: DALMET_BACKUP_WRITER="folder|tag|count".
