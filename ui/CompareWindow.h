@@ -46,6 +46,7 @@ protected:
 
 private:
     void step(bool running);
+    void cancelStep();
     void append(const QStringList& lines);
 
     TParameterForm& form_;

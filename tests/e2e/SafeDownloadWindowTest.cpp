@@ -193,6 +193,68 @@ TEST_F(SafeDownloadWindow, CancelWhileReadingSendsNakAndTheNextCompareWorks)
     });
 }
 
+TEST_F(SafeDownloadWindow, CancelWhilePcModeIsAwaitedEndsWithinASecondAsCancelled)
+{
+    // A silent indicator: the wait for PC mode would run 20 s and more.
+    // Cancel is clicked 300 ms into that wait, once for the first read and
+    // once for the download's own entry into PC mode.
+    inEditor([&] {
+        ASSERT_TRUE(openChangedFile());
+        const struct {
+            const char* what; // the transfer whose PC mode is awaited
+            SafeStep step;
+        } cases[] = {{"Upload", SafeStep::Reading}, {"Download", SafeStep::Downloading}};
+        for (const auto& c : cases) {
+            sim.indicator().faults().silent = c.step == SafeStep::Reading;
+            QTest::mouseClick(editor->FileCompare, Qt::LeftButton);
+            CompareWindow* w = editor->LastCompareWindow;
+            ASSERT_NE(w, nullptr);
+            if (c.step == SafeStep::Downloading) {
+                w = comparedWindow();
+                ASSERT_NE(w, nullptr);
+                ASSERT_EQ(w->result().end, SafeEnd::Compared);
+                sim.indicator().faults().silent = true;
+            }
+            QElapsedTimer awaited, sinceCancel;
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                const QStringList lines = editor->transferStatusLines();
+                if (!w->running() || !editor->TransferPanel->isVisible()
+                    || !lines.value(0).startsWith(QStringLiteral("Initializing KX480 %1").arg(c.what)))
+                    return;
+                if (!awaited.isValid())
+                    awaited.start();
+                if (awaited.elapsed() < 300)
+                    return;
+                poll.stop();
+                sinceCancel.start();
+                QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+            });
+            poll.start();
+            if (c.step == SafeStep::Downloading)
+                QTest::mouseClick(w->DownloadButton, Qt::LeftButton);
+            qint64 tookMs = -1;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (sinceCancel.isValid() && !w->running() && tookMs < 0)
+                        tookMs = sinceCancel.elapsed();
+                    return tookMs >= 0;
+                },
+                kDeadlineMs))
+                << c.what << ": " << w->Report->toPlainText().toStdString();
+            EXPECT_LT(tookMs, 1000) << c.what;
+            EXPECT_EQ(w->result().end, SafeEnd::Cancelled) << c.what << ": " << w->Report->toPlainText().toStdString();
+            EXPECT_EQ(w->result().step, c.step) << c.what;
+            EXPECT_EQ(w->CloseButton->text(), "Close");
+            EXPECT_EQ(sim.pcMode().downloadsAccepted, 0);
+            QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->LastCompareWindow; }, kDeadlineMs));
+        }
+        sim.indicator().faults().silent = false;
+    });
+}
+
 TEST_F(SafeDownloadWindow, TheAlteredValueShowsAsANamedDifference)
 {
     sim.pcMode().alteredValue = {"[CFG],", 19, "4"}; // Com1 kept at 19200
