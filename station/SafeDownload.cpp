@@ -46,6 +46,25 @@ QByteArray linesAsFile(const QStringList& lines)
 
 } // namespace
 
+QStringList linesAsSent(const QString& file, const transfer::DownloadEditorState& editor,
+                        const transfer::UploadFallbacks& fallbacks, QString* error)
+{
+    transfer::ParameterLookup lookup;
+    if (!lookup.load(file)) {
+        *error = lookup.error();
+        return {};
+    }
+    const QStringList records = recordsToCompare(lookup, editor, error);
+    if (!error->isEmpty())
+        return {};
+    const transfer::UploadParse parsed = transfer::parseUpload(records, int(records.size()), fallbacks);
+    if (parsed.outcome != transfer::UploadOutcome::Success) {
+        *error = QStringLiteral("the records to send cannot be read back");
+        return {};
+    }
+    return parsed.lines;
+}
+
 QStringList SafeDownloadResult::summary() const
 {
     const QString kept = backupPath.isEmpty()
@@ -174,7 +193,19 @@ SafeDownloadResult SafeDownload::readAndCompare()
     indicatorText_ = line_.uploadText();
     const ParameterSet held = parameterSetFromLines(indicatorLines_);
     const IniFile heldIni = parameterFileFromLines(indicatorLines_);
-    changes_ = diffParameterSets(held, fileSet, &heldIni, &fileIni, request_.secondOutput);
+    // Shown as "Download These Settings" will send it: the file with the
+    // editor's state (unsaved unit boxes, network option, token lists), read
+    // as an upload reads the indicator's. A file the builder refuses is shown
+    // as it stands; its download is refused later, with the builder's reason.
+    QString buildError;
+    const QStringList sentLines = linesAsSent(request_.file, request_.editor, request_.fallbacks, &buildError);
+    if (buildError.isEmpty()) {
+        const ParameterSet sentSet = parameterSetFromLines(sentLines);
+        const IniFile sentIni = parameterFileFromLines(sentLines);
+        changes_ = diffParameterSets(held, sentSet, &heldIni, &sentIni, request_.secondOutput);
+    } else {
+        changes_ = diffParameterSets(held, fileSet, &heldIni, &fileIni, request_.secondOutput);
+    }
     read_ = true;
     r.end = SafeEnd::Compared;
     r.step = SafeStep::Reading;

@@ -136,6 +136,12 @@ private:
     bool read_ = false;
 };
 
+// The parameter-file lines a download of file with the editor's state
+// sends, read back as an upload would read them. Empty, and *error set,
+// when the file cannot be read or built.
+QStringList linesAsSent(const QString& file, const transfer::DownloadEditorState& editor,
+                        const transfer::UploadFallbacks& fallbacks, QString* error);
+
 // The records a download of these parameter-file lines would send, [TAD]
 // left out (it carries the PC's clock): what verification compares.
 QStringList recordsToCompare(const transfer::ParameterLookup& file, const transfer::DownloadEditorState& editor,
