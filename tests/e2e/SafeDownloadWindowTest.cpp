@@ -14,6 +14,7 @@
 #include "ui/RestoreWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,6 +253,30 @@ TEST_F(SafeDownloadWindow, CancelWhilePcModeIsAwaitedEndsWithinASecondAsCancelle
             ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->LastCompareWindow; }, kDeadlineMs));
         }
         sim.indicator().faults().silent = false;
+    });
+}
+
+TEST_F(SafeDownloadWindow, AnUnsavedUnitBoxAnsweredNoIsShownAsTheDownloadSendsIt)
+{
+    inEditor([&] {
+        ASSERT_TRUE(openChangedFile());
+        ASSERT_FALSE(editor->RadioGM->isChecked());
+        editor->RadioGM->click(); // gm on, not saved (its page is not the one shown)
+        ASSERT_TRUE(editor->session().isModified());
+        prompts.answers = {PromptAnswer::No}; // "Save Changes?"
+        QTest::mouseClick(editor->FileCompare, Qt::LeftButton);
+        CompareWindow* w = comparedWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Report->toPlainText(),
+                  "Reading the indicator's settings...\n"
+                  "A download of this file changes these settings on the indicator (indicator -> file):\n"
+                  "  Configuration / Units / gm: off -> on\n"
+                  "  Configuration / Com1 / Baud: 9600 -> 38400");
+        QTest::mouseClick(w->DownloadButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->running() && w->result().end != SafeEnd::Compared; },
+                                    kDeadlineMs));
+        EXPECT_EQ(held().value(0).section(',', 5, 5), "1") << "the download sent gm on, as shown";
+        w->close();
     });
 }
 
