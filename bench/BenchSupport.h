@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QList>
 #include <QMetaObject>
+#include <QMutex>
 #include <QSemaphore>
 #include <QString>
 #include <QStringList>
@@ -148,6 +149,20 @@ public:
         return b;
     }
 
+    // One write to the PC or one arrival from it, at the monotonic time
+    // the PC could read it (toPc) or the line had carried it (from the PC).
+    struct LineEvent {
+        bool toPc = false;
+        qint64 count = 0;
+        qint64 ns = 0;
+    };
+    // The line's events since the last call.
+    std::vector<LineEvent> takeTimeline()
+    {
+        QMutexLocker lock(&timelineMutex_);
+        return std::exchange(timeline_, {});
+    }
+
 protected:
     void run() override
     {
@@ -155,6 +170,10 @@ protected:
         sim.setBaud(baud_);
         sim.setPaced(true);
         sim.setFrameRate(0.2);
+        sim.onLineBytes = [this](bool toPc, qsizetype count, qint64 ns) {
+            QMutexLocker lock(&timelineMutex_);
+            timeline_.push_back({toPc, qint64(count), ns});
+        };
         ok_ = sim.start();
         path_ = sim.devicePath();
         sim_ = &sim;
@@ -170,6 +189,8 @@ private:
     bool ok_ = false;
     kx480::PtyDriver* sim_ = nullptr;
     QSemaphore ready_;
+    QMutex timelineMutex_;
+    std::vector<LineEvent> timeline_;
 };
 
 // Sends one block on a raw line and waits for the loader's ACK; the seconds

@@ -1,11 +1,16 @@
 // dalmet-cli's safe download (read, backup, download, read back, compare)
 // against the simulated KX480 on a paced line, timed from the program's
-// start to its exit, against the line floor of its three exchanges: the line
-// time of every byte that went either way while it ran (10 bits a byte) plus
-// the 100 ms ticks the exchanges must wait for (one for each upload, two for
-// the download). Goal: within 1.10x of that floor at 9600 and 115200.
+// start to its exit, against its floor: the line time of every byte that
+// went either way while it ran (10 bits a byte) plus the indicator's own
+// reply delays, as the simulator applied them (from the last byte of a
+// request on the line to the first byte of its answer). Where the rest goes
+// is taken from the line's timeline: the program's start until its first
+// byte, its turnarounds (from an answer until its next byte), and its close
+// and exit after the last byte. Goal: within 1.10x of the floor at 9600 and
+// 115200.
 //
 //   safe_download_bench [--runs N] [--bauds 9600,115200]
+//   BENCH_GAPS=1 also lists each of the program's turns over 1 ms.
 #include "BenchSupport.h"
 #include "link/PortSettings.h"
 
@@ -14,39 +19,89 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 using namespace dalmet;
-using bench::bothWays;
 using bench::kBitsPerByte;
-using bench::kTickSeconds;
 using bench::median;
 using bench::nowSeconds;
 using bench::writePortIni;
 
 namespace {
 
-constexpr int kTicks = 1 + 2 + 1; // upload, download, upload
 constexpr double kGoal = 1.10;
 
-// Seconds from start to exit; negative when it did not end well.
-double runCli(const QString& home, const QStringList& args)
+struct Run {
+    double t0 = 0; // seconds, monotonic
+    double t1 = 0;
+    bool ok = false;
+};
+
+// Runs dalmet-cli; t0 and t1 are its start and its exit.
+Run runCli(const QString& home, const QStringList& args)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DALMET_HOME"), home);
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
-    const double t0 = nowSeconds();
+    Run r;
+    r.t0 = nowSeconds();
     p.start(QStringLiteral(DALMET_BINARY_DIR "/dalmet-cli"), args);
     const bool finished = p.waitForFinished(600000);
-    const double seconds = nowSeconds() - t0;
-    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    r.t1 = nowSeconds();
+    r.ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!r.ok)
         std::fprintf(stderr, "safe_download_bench: dalmet-cli %s: exit %d\n%s", qPrintable(args.join(' ')),
                      p.exitCode(), p.readAllStandardError().constData());
-        return -1;
+    return r;
+}
+
+// A run's time, split along the line's timeline (seconds).
+struct Split {
+    qint64 bytes = 0;
+    double line = 0;       // line time of every byte, both ways
+    double indicator = 0;  // the indicator's reply delays
+    double startUp = 0;    // program start until its first byte
+    double pcTurns = 0;    // from an answer (or its own last byte) until the program's next byte
+    int turns = 0;
+    double exit = 0;       // the last byte until the program's exit
+    double floor() const { return line + indicator; }
+};
+
+Split split(const std::vector<bench::PacedSimThread::LineEvent>& events, const Run& run, int baud)
+{
+    Split s;
+    const double byteSeconds = double(kBitsPerByte) / baud;
+    double prevEnd = run.t0;
+    int prev = -1; // -1 start, 0 from the PC, 1 to the PC
+    for (const auto& e : events) {
+        const double end = double(e.ns) / 1e9;
+        if (end < run.t0 || end > run.t1)
+            continue;
+        const double start = end - double(e.count) * byteSeconds;
+        const double gap = std::max(0.0, start - prevEnd);
+        s.bytes += e.count;
+        if (prev < 0 && e.toPc)
+            continue; // a display frame before the program's first byte: its start-up goes on
+        if (prev < 0) {
+            s.startUp += gap;
+        } else if (e.toPc) {
+            s.indicator += gap; // the indicator answering, or between its own pieces
+        } else {
+            s.pcTurns += gap;
+            s.turns += gap > 0 && prev == 1;
+            if (qEnvironmentVariableIsSet("BENCH_GAPS") && gap > 0.001)
+                std::fprintf(stderr, "  program's turn %.1f ms, then %lld byte(s) from it at %.1f ms\n",
+                             1000 * gap, static_cast<long long>(e.count), 1000 * (start - run.t0));
+        }
+        prevEnd = std::max(prevEnd, end);
+        prev = e.toPc ? 1 : 0;
     }
-    return seconds;
+    s.line = double(s.bytes) * byteSeconds;
+    s.exit = std::max(0.0, run.t1 - prevEnd);
+    return s;
 }
 
 } // namespace
@@ -62,8 +117,8 @@ int main(int argc, char** argv)
     }
 
     bool allOk = true;
-    bool allMet = true;
-    std::printf("%-8s %5s %10s %10s %8s %8s\n", "baud", "run", "total ms", "floor ms", "ratio", "bytes");
+    std::printf("%-7s %4s %9s %9s %7s %6s | %9s %9s %9s %9s %9s\n", "baud", "run", "total ms", "floor ms",
+                "ratio", "bytes", "line ms", "indic. ms", "start ms", "turns ms", "exit ms");
     for (const int baud : bauds) {
         QTemporaryDir home;
         bench::PacedSimThread sim(baud);
@@ -75,22 +130,32 @@ int main(int argc, char** argv)
         }
         writePortIni(home.path(), sim.devicePath(), baud);
         const QString file = QDir(home.path()).filePath(QStringLiteral("bench.dat"));
-        if (runCli(home.path(), {QStringLiteral("upload"), file}) < 0)
+        if (!runCli(home.path(), {QStringLiteral("upload"), file}).ok)
             return 1;
-        std::vector<double> ratios;
+        std::vector<double> ratios, totals, floors, starts, turns, exits, indicators;
         for (int run = 1; run <= runs; ++run) {
-            const qint64 before = bothWays(sim.bytes());
-            const double seconds = runCli(home.path(), {QStringLiteral("download"), file});
-            const qint64 bytes = bothWays(sim.bytes()) - before;
-            const double floor = double(bytes) * kBitsPerByte / baud + kTicks * kTickSeconds;
-            allOk = allOk && seconds > 0;
-            ratios.push_back(seconds / floor);
-            std::printf("%-8d %5d %10.1f %10.1f %8.3f %8lld%s\n", baud, run, 1000 * seconds, 1000 * floor,
-                        seconds / floor, static_cast<long long>(bytes), seconds > 0 ? "" : "  (failed)");
+            sim.takeTimeline();
+            const Run r = runCli(home.path(), {QStringLiteral("download"), file});
+            const Split sp = split(sim.takeTimeline(), r, baud);
+            const double total = r.t1 - r.t0;
+            allOk = allOk && r.ok;
+            ratios.push_back(total / sp.floor());
+            totals.push_back(total);
+            floors.push_back(sp.floor());
+            starts.push_back(sp.startUp);
+            turns.push_back(sp.pcTurns);
+            exits.push_back(sp.exit);
+            indicators.push_back(sp.indicator);
+            std::printf("%-7d %4d %9.1f %9.1f %7.3f %6lld | %9.1f %9.1f %9.1f %6.1f/%-2d %9.1f%s\n", baud, run,
+                        1000 * total, 1000 * sp.floor(), total / sp.floor(), static_cast<long long>(sp.bytes),
+                        1000 * sp.line, 1000 * sp.indicator, 1000 * sp.startUp, 1000 * sp.pcTurns, sp.turns,
+                        1000 * sp.exit, r.ok ? "" : "  (failed)");
         }
         const double m = median(ratios);
-        allMet = allMet && m <= kGoal;
-        std::printf("%-8d median ratio %.3f (goal %.2f): %s\n\n", baud, m, kGoal, m <= kGoal ? "met" : "NOT met");
+        std::printf("%-7d median: total %.1f ms, floor %.1f ms, ratio %.3f (goal %.2f: %s); start %.1f ms, "
+                    "turns %.1f ms, exit %.1f ms, indicator %.1f ms\n\n",
+                    baud, 1000 * median(totals), 1000 * median(floors), m, kGoal, m <= kGoal ? "met" : "NOT met",
+                    1000 * median(starts), 1000 * median(turns), 1000 * median(exits), 1000 * median(indicators));
         sim.quit();
         sim.wait();
     }

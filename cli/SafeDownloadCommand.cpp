@@ -173,7 +173,17 @@ int runRestore(CliContext& ctx)
             ctx.error(QStringLiteral("no backups in %1").arg(folder));
             return kExitBadInput;
         }
-        path = list.first().path;
+        // Never another indicator's settings without a word: only a backup
+        // taken on this port is sent unnamed.
+        const QString device = lineFor(ctx.options).settings.device;
+        path = newestBackupOfPort(list, device);
+        if (path.isEmpty()) {
+            QStringList why{QStringLiteral("no backup of %1 in %2; name the one to send:").arg(device, folder)};
+            for (const BackupEntry& e : list)
+                why << QStringLiteral("  %1\t%2").arg(e.fileName, e.port.isEmpty() ? QStringLiteral("-") : e.port);
+            ctx.error(why.join(QLatin1Char('\n')));
+            return kExitBadInput;
+        }
     } else {
         QString why;
         path = findBackup(folder, ctx.options.args.first(), &why);
@@ -197,14 +207,15 @@ int runBackups(CliContext& ctx)
         for (const BackupEntry& e : list)
             a.append(QJsonObject{{QStringLiteral("file"), e.fileName},
                                  {QStringLiteral("path"), e.path},
-                                 {QStringLiteral("taken"), e.taken.toString(Qt::ISODate)},
+                                 {QStringLiteral("taken"), e.taken.toLocalTime().toString(Qt::ISODate)},
+                                 {QStringLiteral("taken_utc"), e.taken.toUTC().toString(Qt::ISODate)},
                                  {QStringLiteral("port"), e.port}});
         ctx.print(QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Indented)).trimmed());
         return kExitOk;
     }
     for (const BackupEntry& e : list)
         ctx.print(QStringLiteral("%1\t%2\t%3")
-                      .arg(e.fileName, e.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                      .arg(e.fileName, e.taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                            e.port.isEmpty() ? QStringLiteral("-") : e.port));
     return kExitOk;
 }

@@ -103,7 +103,7 @@ void PtyDriver::onReadable()
             bytesReceived_ += n;
             const qint64 perByte = byteNs();
             if (perByte == 0 && in_.empty()) {
-                take(bytes);
+                take(bytes, monotonicNs());
                 if (!running())
                     return;
                 continue;
@@ -133,16 +133,18 @@ void PtyDriver::deliverArrivals()
             inTimer_.start(int((in_.front().dueNs - now + 999999) / 1000000));
             return;
         }
-        const QByteArray bytes = in_.front().bytes;
+        const Arrival arrival = in_.front();
         in_.pop_front();
-        take(bytes);
+        take(arrival.bytes, arrival.dueNs);
         if (!running())
             return;
     }
 }
 
-void PtyDriver::take(const QByteArray& bytes)
+void PtyDriver::take(const QByteArray& bytes, qint64 carriedNs)
 {
+    if (onLineBytes)
+        onLineBytes(false, bytes.size(), carriedNs);
     Q_EMIT received(bytes);
     const BootLoader::Output out = boot_.feed(bytes, monotonicNs() / 1000000);
     if (!out.reply.isEmpty())
@@ -218,6 +220,8 @@ void PtyDriver::writeNow(const QByteArray& bytes)
         // as they would be on a serial cable with no one listening.
         return;
     }
+    if (onLineBytes)
+        onLineBytes(true, off, monotonicNs());
     if (afterEotWrite && bytes.endsWith(Indicator::kEot))
         afterEotWrite(bytes, monotonicNs());
 }

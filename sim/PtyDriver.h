@@ -55,6 +55,10 @@ public:
     // each write that ended with an EOT (with the monotonic time of the write).
     std::function<void()> beforeFrame;
     std::function<void(const QByteArray& written, qint64 monotonicNs)> afterEotWrite;
+    // Called after every write to the PC (with the monotonic time of the
+    // write) and every arrival from it (with the time the line had carried
+    // the bytes): the line's timeline, for benchmarks.
+    std::function<void(bool toPc, qsizetype count, qint64 monotonicNs)> onLineBytes;
 
 Q_SIGNALS:
     // Bytes that arrived from the PC.
@@ -70,7 +74,8 @@ private:
         QByteArray bytes;
     };
     void onReadable();
-    void take(const QByteArray& bytes);
+    // carriedNs: when the line had carried the bytes.
+    void take(const QByteArray& bytes, qint64 carriedNs);
     void deliverArrivals();
     void queueOutput(const QByteArray& bytes, int gapMs);
     void pumpOutput();

@@ -87,6 +87,8 @@ public:
     const QStringList& uploadList() const;
     // The same upload's records as the indicator sent them.
     const QStringList& uploadRecords() const;
+    // The same upload as the indicator sent it.
+    const QByteArray& uploadText() const;
     // Sends a parameter file with the editor settings a download takes.
     TransferResult download(const QString& parameterFile, const transfer::DownloadEditorState& editor);
     // How long a transfer waits for the indicator's answer once PC mode is

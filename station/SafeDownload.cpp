@@ -141,6 +141,25 @@ bool SafeDownloadResult::sentNotVerified() const
     }
 }
 
+QStringList linesAsSent(const QString& file, const transfer::DownloadEditorState& editor,
+                        const transfer::UploadFallbacks& fallbacks, QString* error)
+{
+    transfer::ParameterLookup lookup;
+    if (!lookup.load(file)) {
+        *error = lookup.error();
+        return {};
+    }
+    const QStringList records = recordsToCompare(lookup, editor, error);
+    if (!error->isEmpty())
+        return {};
+    const transfer::UploadParse parsed = transfer::parseUpload(records, int(records.size()), fallbacks);
+    if (parsed.outcome != transfer::UploadOutcome::Success) {
+        *error = QStringLiteral("the records to send cannot be read back");
+        return {};
+    }
+    return parsed.lines;
+}
+
 QStringList SafeDownloadResult::summary() const
 {
     const QString kept = backupPath.isEmpty()
@@ -279,9 +298,22 @@ SafeDownloadResult SafeDownload::readAndCompare()
     if (t.end != TransferEnd::Done)
         return fail(SafeStep::Reading, transferReason(t), t);
     indicatorLines_ = line_.uploadList();
+    indicatorText_ = line_.uploadText();
     const ParameterSet held = parameterSetFromLines(indicatorLines_);
     const IniFile heldIni = parameterFileFromLines(indicatorLines_);
-    changes_ = diffParameterSets(held, fileSet, &heldIni, &fileIni, request_.secondOutput);
+    // Shown as "Download These Settings" will send it: the file with the
+    // editor's state (unsaved unit boxes, network option, token lists), read
+    // as an upload reads the indicator's. A file the builder refuses is shown
+    // as it stands; its download is refused later, with the builder's reason.
+    QString buildError;
+    const QStringList sentLines = linesAsSent(request_.file, request_.editor, request_.fallbacks, &buildError);
+    if (buildError.isEmpty()) {
+        const ParameterSet sentSet = parameterSetFromLines(sentLines);
+        const IniFile sentIni = parameterFileFromLines(sentLines);
+        changes_ = diffParameterSets(held, sentSet, &heldIni, &sentIni, request_.secondOutput);
+    } else {
+        changes_ = diffParameterSets(held, fileSet, &heldIni, &fileIni, request_.secondOutput);
+    }
     read_ = true;
     r.end = SafeEnd::Compared;
     r.step = SafeStep::Reading;
@@ -316,7 +348,7 @@ SafeDownloadResult SafeDownload::sendAndVerify()
         if (stopHere(SafeStep::KeepingBackup, &r))
             return r;
         const BackupWrite w = writeBackup(request_.backupsFolder, indicatorLines_, line_.port(),
-                                          QDateTime::currentDateTime());
+                                          QDateTime::currentDateTime(), indicatorText_);
         if (!w.ok)
             return fail(SafeStep::KeepingBackup, w.error);
         backupPath_ = w.path;

@@ -33,6 +33,8 @@ public:
     virtual QStringList uploadList() const = 0;
     // On Done, the same set as the indicator sent it: its record lines.
     virtual QStringList uploadRecords() const = 0;
+    // On Done, the upload's text as the indicator sent it (null: not kept).
+    virtual QByteArray uploadText() const { return {}; }
     virtual TransferResult download(const QString& parameterFile, const transfer::DownloadEditorState& editor) = 0;
     // The device the line is on ("/dev/ttyUSB0"), kept with a backup.
     virtual QString port() const = 0;
@@ -53,6 +55,7 @@ public:
     TransferResult upload(const transfer::UploadFallbacks& f) override { return station_.upload(f); }
     QStringList uploadList() const override { return station_.uploadList(); }
     QStringList uploadRecords() const override { return station_.uploadRecords(); }
+    QByteArray uploadText() const override { return station_.uploadText(); }
     TransferResult download(const QString& file, const transfer::DownloadEditorState& e) override
     {
         return station_.download(file, e);
@@ -138,6 +141,7 @@ private:
     SettingsLine& line_;
     SafeDownloadRequest request_;
     QStringList indicatorLines_;
+    QByteArray indicatorText_;
     QList<SettingDifference> changes_;
     QString backupPath_;
     bool read_ = false;
@@ -148,6 +152,11 @@ private:
 // apart; otherwise by record, key and the texts on the line.
 QList<SettingDifference> namedMismatches(const QList<transfer::FieldMismatch>& mismatches, const QStringList& sent,
                                          const QStringList& held, const transfer::UploadFallbacks& fallbacks);
+// The parameter-file lines a download of file with the editor's state
+// sends, read back as an upload would read them. Empty, and *error set,
+// when the file cannot be read or built.
+QStringList linesAsSent(const QString& file, const transfer::DownloadEditorState& editor,
+                        const transfer::UploadFallbacks& fallbacks, QString* error);
 
 // The records a download of these parameter-file lines would send, [TAD]
 // left out (it carries the PC's clock): what verification compares.

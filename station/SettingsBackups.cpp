@@ -2,12 +2,13 @@
 
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "transfer/UploadStore.h"
+#include "platform/NewFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 
 namespace dalmet {
 
@@ -17,6 +18,7 @@ namespace {
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
 const QString kSection = QStringLiteral("Backup");
 const QString kPortKey = QStringLiteral("Port");
+const QString kTakenKey = QStringLiteral("Taken");
 
 const QRegularExpression& namePattern()
 {
@@ -37,8 +39,16 @@ QString backupFileName(const QDateTime& taken, int n)
     return QStringLiteral("KX480 %1 (%2).dat").arg(stamp).arg(n);
 }
 
+QString rawTextFileName(const QString& backupFileName)
+{
+    QString name = backupFileName;
+    if (name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name + QStringLiteral(".txt");
+}
+
 BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines, const QString& port,
-                        const QDateTime& taken)
+                        const QDateTime& taken, const QByteArray& rawText)
 {
     BackupWrite w;
     const QFileInfo info(folder);
@@ -57,15 +67,56 @@ BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines
     for (const QChar c : port)
         if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
             safePort += c;
-    lines << QString() << QLatin1Char('[') + kSection + QLatin1Char(']') << kPortKey + QLatin1Char('=') + safePort;
-    for (int n = 1; n < 1000; ++n) {
-        w.path = QDir(folder).filePath(backupFileName(taken, n));
-        if (QFileInfo::exists(w.path))
-            continue;
-        const transfer::StoreResult stored = transfer::storeParameterLines(w.path, lines);
-        w.ok = stored.ok;
-        w.error = stored.error;
+    lines << QString() << QLatin1Char('[') + kSection + QLatin1Char(']') << kPortKey + QLatin1Char('=') + safePort
+          << kTakenKey + QLatin1Char('=') + taken.toUTC().toString(Qt::ISODate);
+    QByteArray text;
+    for (const QString& l : lines)
+        text += l.toLatin1() + "\r\n";
+
+    NewFile dat(folder);
+    if (!dat.write(text, &w.error))
         return w;
+    std::unique_ptr<NewFile> raw;
+    if (!rawText.isNull()) {
+        raw = std::make_unique<NewFile>(folder);
+        if (!raw->write(rawText, &w.error))
+            return w;
+    }
+    // Each name is claimed without replacing anything: another program
+    // keeping a backup in the same second gets the next name, never this one.
+    // The raw text claims its name first, so a .dat never shows without it.
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = backupFileName(taken, n);
+        w.path = QDir(folder).filePath(name);
+        QString rawPath;
+        if (raw) {
+            rawPath = QDir(folder).filePath(rawTextFileName(name));
+            const NameClaim c = raw->publishAs(QFileInfo(rawPath).fileName(), &w.error);
+            if (c == NameClaim::Taken)
+                continue;
+            if (c == NameClaim::Failed)
+                return w;
+        }
+        const NameClaim c = dat.publishAs(name, &w.error);
+        if (c == NameClaim::Published) {
+            w.ok = true;
+            w.error.clear();
+            // The new names survive a power cut too, not only the files' text.
+            syncFolder(folder);
+            return w;
+        }
+        // The .txt was ours; without its .dat it is nobody's.
+        if (raw) {
+            QFile::remove(rawPath);
+            raw = std::make_unique<NewFile>(folder);
+            QString again;
+            if (!raw->write(rawText, &again)) {
+                w.error = again;
+                return w;
+            }
+        }
+        if (c == NameClaim::Failed)
+            return w;
     }
     w.error = QStringLiteral("too many backups taken at %1").arg(taken.toString(kTimeFormat));
     return w;
@@ -82,21 +133,39 @@ QList<BackupEntry> listBackups(const QString& folder)
         BackupEntry e;
         e.path = f.filePath();
         e.fileName = f.fileName();
-        e.taken = QDateTime::fromString(m.captured(1), kTimeFormat);
-        if (!e.taken.isValid())
-            continue;
+        e.taken = QDateTime::fromString(m.captured(1), kTimeFormat); // older backups: the name's local time
         e.n = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
         IniFile ini(e.path);
-        if (ini.load())
+        if (ini.load()) {
             e.port = ini.readString(kSection, kPortKey, QString());
-        list << e;
+            const QString utc = ini.readString(kSection, kTakenKey, QString());
+            const QDateTime kept = QDateTime::fromString(utc, Qt::ISODate);
+            if (kept.isValid() && utc.endsWith(QLatin1Char('Z')))
+                e.taken = kept;
+        }
+        if (e.taken.isValid())
+            list << e;
     }
     std::sort(list.begin(), list.end(), [](const BackupEntry& a, const BackupEntry& b) {
         if (a.taken != b.taken)
             return a.taken > b.taken;
-        return a.n > b.n;
+        if (a.n != b.n)
+            return a.n > b.n;
+        return a.fileName > b.fileName;
     });
     return list;
+}
+
+QString newestBackupOfPort(const QList<BackupEntry>& newestFirst, const QString& port)
+{
+    const QString device = QFileInfo(port).canonicalFilePath();
+    for (const BackupEntry& e : newestFirst) {
+        if (port.isEmpty() || e.port.isEmpty())
+            continue;
+        if (e.port == port || (!device.isEmpty() && QFileInfo(e.port).canonicalFilePath() == device))
+            return e.path;
+    }
+    return QString();
 }
 
 QString findBackup(const QString& folder, const QString& name, QString* error)

@@ -3,8 +3,12 @@
 // it was just before a download replaced it, as a parameter file the editor
 // opens. Named after the local time it was taken, "KX480 2026-03-14
 // 09-26-53.dat"; a second backup in the same second gets " (2)", then " (3)".
-// The port it was read from is kept in the file, in a section of its own
-// that no record reads ([Backup] Port=...).
+// The port it was read from and the time it was taken (UTC, so that the
+// daylight-saving hour sorts right) are kept in the file, in a section of
+// its own that no record reads ([Backup] Port=..., Taken=...). Beside it, of
+// the same name with ".txt", the indicator's text as it came: the parsed set
+// cuts resolutions and trims blanks, the raw text is what the indicator held.
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -26,15 +30,20 @@ struct BackupWrite {
     QString error; // why not
 };
 
-// Writes the set's lines as a new backup in folder, creating the folder. The
-// file appears whole or not at all; an existing backup is never replaced.
+// "KX480 ... .txt" beside the backup "KX480 ... .dat".
+QString rawTextFileName(const QString& backupFileName);
+
+// Writes the set's lines as a new backup in folder, creating the folder, and
+// the raw text beside it unless that is null. Each file appears whole or not
+// at all under a name nothing held before; a name another program took in
+// the meantime (the same second) is passed over for the next, never replaced.
 BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines, const QString& port,
-                        const QDateTime& taken);
+                        const QDateTime& taken, const QByteArray& rawText = QByteArray());
 
 struct BackupEntry {
     QString path;
     QString fileName;
-    QDateTime taken; // from the name
+    QDateTime taken; // as kept in the file (UTC); the name's local time in older backups
     int n = 1;       // the name's " (n)"
     QString port;    // as kept in the file; empty when it says none
 };
@@ -42,6 +51,13 @@ struct BackupEntry {
 // The backups in folder, newest first. Files whose names do not follow the
 // rule are not backups and are left out.
 QList<BackupEntry> listBackups(const QString& folder);
+
+// The backup a restore without a name sends: the newest (by the UTC time
+// kept inside) of those taken on this port, under its name or another name
+// of the same device (/dev/serial/by-id/... and /dev/ttyUSB0). Empty path
+// when there is none; a set carries nothing that names its indicator, so
+// the port is what tells indicators apart.
+QString newestBackupOfPort(const QList<BackupEntry>& newestFirst, const QString& port);
 
 // The backup a user named: a file name in folder, ".dat" optional. Never a
 // path: a name holding a folder separator or naming "." or ".." is refused,

@@ -20,6 +20,7 @@ constexpr int kPollIntervalMs = 100;
 
 const QStringList& IndicatorStation::uploadList() const { return exchange_->uploadList(); }
 const QStringList& IndicatorStation::uploadRecords() const { return exchange_->uploadRecords(); }
+const QByteArray& IndicatorStation::uploadText() const { return exchange_->uploadText(); }
 
 void IndicatorStation::beginTransferSession(const transfer::UploadFallbacks& fallbacks)
 {

@@ -397,7 +397,7 @@ DownloadBuild buildDownloadText(const ParameterLookup& file, const DownloadEdito
 }
 
 bool buildDownload(const QString& parameterFile, const DownloadEditorState& editor, const QDateTime& now,
-                   const QString& downloadTxt, const StatusLine& status)
+                   const QString& downloadTxt, const StatusLine& status, QByteArray* builtText)
 {
     status(transferline::kPreparingDownload, false);
     const auto failed = [&] {
@@ -419,6 +419,8 @@ bool buildDownload(const QString& parameterFile, const DownloadEditorState& edit
         status(transferline::kLocalCopyUnsaved, false);
         return failed();
     }
+    if (builtText)
+        *builtText = built.text;
     return true;
 }
 

@@ -62,9 +62,9 @@ using StatusLine = std::function<void(const QString& text, bool closing)>;
 
 // The whole build as the Download button runs it: status lines, the file
 // read, the records, and the local copy at downloadTxt. True when the text is
-// ready to send; otherwise the last status line was the closing
-// "Operation Failed." and an older local copy is left as it was.
+// ready to send (in *built when given); otherwise the last status line was
+// the closing "Operation Failed." and an older local copy is left as it was.
 bool buildDownload(const QString& parameterFile, const DownloadEditorState& editor, const QDateTime& now,
-                   const QString& downloadTxt, const StatusLine& status);
+                   const QString& downloadTxt, const StatusLine& status, QByteArray* built = nullptr);
 
 } // namespace dalmet::transfer

@@ -298,16 +298,11 @@ void TransferExchange::sendDownload()
         status(why, false);
         status(transferline::kDownloadFailed, true);
     };
-    QFile file(programFile(kDownloadFile));
-    if (!file.open(QIODevice::ReadOnly)) {
-        failed(QStringLiteral("Unable to read %1: %2.").arg(kDownloadFile, file.errorString()));
+    if (downloadText_.isNull()) {
+        failed(QStringLiteral("No settings were prepared to send."));
         return;
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        failed(QStringLiteral("Unable to read %1: %2.").arg(kDownloadFile, file.errorString()));
-        return;
-    }
+    const QByteArray& text = downloadText_;
     QByteArray framed(1, kStx);
     for (const QString& line : transferTextLines(text))
         framed += line.toLatin1() + "\r\n";
@@ -354,6 +349,7 @@ void TransferExchange::receiveUpload(int count)
     QByteArray text = collected.mid(stx + 1);
     if (const qsizetype end = text.indexOf(kEot); end >= 0)
         text.truncate(end);
+    uploadText_ = text;
 
     // Written whole or not at all: a half-written Upload.Txt would mislead.
     const QString uploadPath = programFile(kUploadFile);
@@ -412,8 +408,10 @@ bool TransferExchange::requestDownload(const QString& parameterFile, const Downl
 {
     if (cancelled_)
         return false;
+    downloadText_ = QByteArray();
     const bool built = buildDownload(parameterFile, editor, QDateTime::currentDateTime(), programFile(kDownloadFile),
-                                     [this](const QString& text, bool closing) { status(text, closing); });
+                                     [this](const QString& text, bool closing) { status(text, closing); },
+                                     &downloadText_);
     if (built)
         p_.state->TransferRequest = 'd';
     return built;

@@ -134,6 +134,8 @@ public:
 
     // A monotonic clock in milliseconds (tests: their own).
     std::function<qint64()> clockMs;
+    // The last upload's text as the indicator sent it (between STX and EOT).
+    const QByteArray& uploadText() const { return uploadText_; }
 
     // Milliseconds each pass of the wait waits for the semaphore (tests: 0).
     int passWaitMs = 2;
@@ -158,6 +160,11 @@ private:
     QStringList lines_; // the running transfer's lines, as shown
     TransferResult outcome_;
     QStringList uploadRecords_;
+    QByteArray uploadText_;
+    // The text this exchange built for the requested download. It is what
+    // goes out, not Download.Txt: another program on another port may have
+    // written that file since.
+    QByteArray downloadText_;
     bool waitRanOut_ = false;
     bool inPcMode_ = false;
     bool cancelled_ = false;

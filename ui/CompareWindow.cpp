@@ -133,11 +133,20 @@ void CompareWindow::DownloadClick()
     append(s);
 }
 
+void CompareWindow::cancelStep()
+{
+    cancelRequested_ = true;
+    // A transfer under way stops now, as with the editor's own Cancel: the
+    // wait for PC mode included, which otherwise runs to its end.
+    if (form_.transferRunning())
+        form_.cancelTransfer();
+}
+
 void CompareWindow::CloseClick()
 {
     if (running_) {
         if (line_->cancelOffered())
-            cancelRequested_ = true;
+            cancelStep();
         return;
     }
     accept();
@@ -148,7 +157,7 @@ void CompareWindow::reject()
     // Escape and the close box are a Cancel while a step runs.
     if (running_) {
         if (line_->cancelOffered())
-            cancelRequested_ = true;
+            cancelStep();
         return;
     }
     QDialog::reject();

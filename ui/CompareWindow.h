@@ -47,6 +47,7 @@ protected:
 
 private:
     void step(bool running);
+    void cancelStep();
     void append(const QStringList& lines);
 
     TParameterForm& form_;

@@ -74,6 +74,11 @@ QStringList EditorSettingsLine::uploadRecords() const
     return MainForm && MainForm->transfer ? MainForm->transfer->uploadRecords() : QStringList();
 }
 
+QByteArray EditorSettingsLine::uploadText() const
+{
+    return MainForm && MainForm->transfer ? MainForm->transfer->uploadText() : QByteArray();
+}
+
 TransferResult EditorSettingsLine::download(const QString& parameterFile, const transfer::DownloadEditorState& editor)
 {
     form_.stopDebugMonitorForTransfer();

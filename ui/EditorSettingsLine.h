@@ -16,6 +16,7 @@ public:
     dalmet::TransferResult upload(const dalmet::transfer::UploadFallbacks& fallbacks) override;
     QStringList uploadList() const override;
     QStringList uploadRecords() const override;
+    QByteArray uploadText() const override;
     dalmet::TransferResult download(const QString& parameterFile,
                                     const dalmet::transfer::DownloadEditorState& editor) override;
     QString port() const override;

@@ -31,7 +31,7 @@ RestoreWindow::RestoreWindow(const QString& folder, QWidget* parent)
     Backups->setObjectName(QStringLiteral("Backups"));
     for (const BackupEntry& e : entries_)
         Backups->addItem(QStringLiteral("%1    %2    %3")
-                             .arg(e.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                             .arg(e.taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                   e.port.isEmpty() ? QStringLiteral("(port unknown)") : e.port, e.fileName));
     if (!entries_.isEmpty())
         Backups->setCurrentRow(0);

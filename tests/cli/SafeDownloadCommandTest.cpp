@@ -2,7 +2,10 @@
 // KX480 over a pseudo-terminal: the changes printed, the backup kept, the
 // verification, and the altered-value fault showing as a named difference.
 #include "StationProcesses.h"
+#include "station/SettingsBackups.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -194,6 +197,32 @@ TEST_F(SafeDownloadCommand, CtrlCWhileTheSettingsAreOnTheLineSaysWhatTheIndicato
         ASSERT_EQ(up.exitCode, 0) << shown(up);
         EXPECT_TRUE(readFile(path("after.dat")).contains("\r\nCom1 Baud=4\r\n"));
     }
+}
+
+TEST_F(SafeDownloadCommand, RestoreWithoutANameTakesThisPortsNewestBackupElseListsThem)
+{
+    startSimulator();
+    const QStringList set = QString::fromLatin1(readFile(path("site.dat"))).split("\r\n"); // Com1 at 38400
+    const QString folder = home.file("Backups");
+    const QDateTime now = QDateTime::currentDateTime();
+    // Another indicator's backup, newer than this port's.
+    const dalmet::BackupWrite other = dalmet::writeBackup(folder, set, "/dev/ttyUSB7", now);
+    ASSERT_TRUE(other.ok);
+    const dalmet::BackupWrite own = dalmet::writeBackup(folder, set, sim.device(), now.addSecs(-3600));
+    ASSERT_TRUE(own.ok);
+
+    const CliRun r = cli({"restore", "--dry-run"});
+    ASSERT_EQ(r.exitCode, 0) << shown(r);
+    EXPECT_TRUE(r.err.contains("Restoring " + own.path)) << shown(r);
+    EXPECT_EQ(r.out, "Configuration / Com1 / Baud: 9600 -> 38400\n") << shown(r);
+
+    ASSERT_TRUE(QFile::remove(own.path));
+    const CliRun refused = cli({"restore"});
+    EXPECT_EQ(refused.exitCode, 3) << shown(refused);
+    EXPECT_TRUE(refused.err.contains("no backup of " + sim.device())) << shown(refused);
+    EXPECT_TRUE(refused.err.contains(QFileInfo(other.path).fileName() + "\t/dev/ttyUSB7")) << shown(refused);
+    EXPECT_EQ(sim.heldRecords().value(0), kCfgAtStart);
+    EXPECT_TRUE(sim.log().contains("downloads accepted 0")) << sim.log().toStdString();
 }
 
 TEST_F(SafeDownloadCommand, DryRunSendsNothing)

@@ -36,6 +36,13 @@ public:
     }
     QStringList uploadList() const override { return transfer::parseUpload(records, 10, {}).lines; }
     QStringList uploadRecords() const override { return records; }
+    QByteArray uploadText() const override
+    {
+        QByteArray text; // as the indicator sends it
+        for (const QString& r : records)
+            text += r.toLatin1() + "\r\n";
+        return text;
+    }
     TransferResult download(const QString& file, const transfer::DownloadEditorState& editor) override
     {
         ++downloads;
@@ -101,6 +108,9 @@ protected:
         f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         request.file = file();
         request.editor.twoCustomOutputs = true;
+        // The editor's boxes as the file has them: lb and kg, Field Bus.
+        request.editor.lbUnits = true;
+        request.editor.kgUnits = true;
         // As the file's definitions select them, for both outputs.
         request.editor.output1 = {3, 1, 2, 0};
         request.editor.output2 = request.editor.output1;
@@ -146,13 +156,44 @@ TEST_F(SafeDownloadTest, ReadsKeepsSendsAndVerifies)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray kept = f.readAll();
     EXPECT_TRUE(kept.contains("\r\nCom1 Baud=2\r\n"));
-    EXPECT_TRUE(kept.endsWith("\r\n[Backup]\r\nPort=/dev/ttyFAKE0\r\n"));
+    EXPECT_TRUE(kept.contains("\r\n[Backup]\r\nPort=/dev/ttyFAKE0\r\nTaken=")) << kept.toStdString();
+    // Beside it, the indicator's text as it came.
+    QFile raw(QFileInfo(r.backupPath).dir().filePath(rawTextFileName(list[0].fileName)));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raw.readAll(), kTenRecords);
 
     ASSERT_EQ(said.size(), 4);
     EXPECT_EQ(said[0], "Reading the indicator's settings...");
     EXPECT_EQ(said[1], "Keeping a backup: Backups/" + list[0].fileName);
     EXPECT_EQ(said[2], "Downloading...");
     EXPECT_EQ(said[3], "Reading back to verify...");
+}
+
+TEST_F(SafeDownloadTest, TheCompareShowsWhatTheDownloadSendsUnsavedBoxesIncluded)
+{
+    // The editor's unsaved gm box and network option (a "No" to saving
+    // them): the download sends them, so the compare shows them.
+    request.editor.gmUnits = true;
+    request.editor.fieldBusNetwork = false;
+    SafeDownload safe(line, request);
+    const SafeDownloadResult r = safe.readAndCompare();
+    ASSERT_EQ(r.end, SafeEnd::Compared) << r.summary().join("\n").toStdString();
+    QStringList shown;
+    for (const SettingDifference& d : r.changes)
+        shown << d.text();
+    EXPECT_TRUE(shown.contains("Configuration / Units / gm: off -> on")) << shown.join("\n").toStdString();
+    EXPECT_TRUE(shown.contains("FieldBus / 4-20mA / FieldBus / Network: Field Bus -> Ethernet"))
+        << shown.join("\n").toStdString();
+    EXPECT_TRUE(shown.contains("Configuration / Com1 / Baud: 9600 -> 19200"));
+    EXPECT_TRUE(line.downloads == 0) << "a compare sends nothing";
+
+    // Without the unsaved boxes, only the file's own change.
+    request.editor.gmUnits = false;
+    request.editor.fieldBusNetwork = true;
+    SafeDownload again(line, request);
+    const SafeDownloadResult same = again.readAndCompare();
+    ASSERT_EQ(same.changes.size(), 1);
+    EXPECT_EQ(same.changes[0].text(), "Configuration / Com1 / Baud: 9600 -> 19200");
 }
 
 TEST_F(SafeDownloadTest, AValueHeldDifferentlyIsNamed)

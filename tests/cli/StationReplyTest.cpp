@@ -1,7 +1,8 @@
 // A station's transfer against a scripted indicator on a pseudo-terminal:
 // the wait for the answer counts from when the download has left the line at
-// the line's rate, display frames are not an answer, and a download that
-// cannot be sent ends with a line failure that says why.
+// the line's rate, display frames are not an answer, a download sends this
+// run's own text whatever another run does to Download.Txt, and a line
+// failure says why.
 #include "cli/CliContext.h"
 #include "cli/StationCommand.h"
 #include "link/TransferLines.h"
@@ -173,22 +174,42 @@ TEST_F(StationReply, DisplayFramesAfterTheTextAreNoAnswer)
         << "the silent indicator is taken out of PC mode";
 }
 
-TEST_F(StationReply, DownloadTxtGoneBeforeTheTextLeavesIsALineFailure)
+TEST_F(StationReply, AnotherRunsDownloadTxtIsNeverSent)
 {
+    // A second dalmet-cli (another indicator, the same program folder)
+    // replaces Download.Txt, then removes it, before this run's text leaves.
     IndicatorStation station(line(6));
     ASSERT_EQ(station.open(), QString());
     station.replyTimeoutMs = 2000;
+    QByteArray own;
     indicator.onDownloadRequest = [&] {
-        QFile::remove(programFile(QStringLiteral("Download.Txt")));
+        const QString shared = programFile(QStringLiteral("Download.Txt"));
+        QFile f(shared);
+        if (f.open(QIODevice::ReadOnly))
+            own = f.readAll();
+        f.close();
+        QFile other(shared);
+        if (other.open(QIODevice::WriteOnly))
+            other.write("[CFG],another indicator's,\r\n");
+        other.close();
+        QFile::remove(shared);
         indicator.send("ready");
     };
+    indicator.onDownloadText = [&] { indicator.send(QByteArray(1, ACK)); };
 
     const TransferResult r = station.download(parameterFile(4), {});
 
-    EXPECT_EQ(r.end, TransferEnd::LineFailed);
-    EXPECT_EQ(r.closingLine, transferline::kDownloadFailed);
-    EXPECT_TRUE(r.detail.startsWith(QStringLiteral("Unable to read Download.Txt"))) << qPrintable(r.detail);
+    EXPECT_EQ(r.end, TransferEnd::Done) << qPrintable(r.closingLine + " " + r.detail);
+    ASSERT_TRUE(own.startsWith("[CFG],"));
+    EXPECT_TRUE(indicator.received.contains("\x02" + own + "\x04")) << "this run's own text, whole";
+    EXPECT_FALSE(indicator.received.contains("another indicator's"));
+}
 
+TEST_F(StationReply, ALineFailureWithAReasonSaysIt)
+{
+    IndicatorStation station(line(6));
+    const TransferResult r{TransferEnd::LineFailed, transferline::kDownloadFailed,
+                           QStringLiteral("Unable to send the settings on the port.")};
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     cli::CliContext ctx;
@@ -196,7 +217,9 @@ TEST_F(StationReply, DownloadTxtGoneBeforeTheTextLeavesIsALineFailure)
     ctx.err = &errStream;
     EXPECT_EQ(cli::reportTransferFailure(ctx, station, r, QStringLiteral("download of set.dat")), cli::kExitLine);
     errStream.flush();
-    EXPECT_TRUE(err.contains(station.device() + QStringLiteral(": download of set.dat: Download Failed! (Unable to read Download.Txt")))
+    EXPECT_TRUE(err.contains(station.device()
+                             + QStringLiteral(": download of set.dat: Download Failed! (Unable to send the settings on "
+                                              "the port.")))
         << qPrintable(err);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/RestoreWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
@@ -190,6 +191,92 @@ TEST_F(SafeDownloadWindow, CancelWhileReadingSendsNakAndTheNextCompareWorks)
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->result().end, SafeEnd::Compared) << again->Report->toPlainText().toStdString();
         again->close();
+    });
+}
+
+TEST_F(SafeDownloadWindow, CancelWhilePcModeIsAwaitedEndsWithinASecondAsCancelled)
+{
+    // A silent indicator: the wait for PC mode would run 20 s and more.
+    // Cancel is clicked 300 ms into that wait, once for the first read and
+    // once for the download's own entry into PC mode.
+    inEditor([&] {
+        ASSERT_TRUE(openChangedFile());
+        const struct {
+            const char* what; // the transfer whose PC mode is awaited
+            SafeStep step;
+        } cases[] = {{"Upload", SafeStep::Reading}, {"Download", SafeStep::Downloading}};
+        for (const auto& c : cases) {
+            sim.indicator().faults().silent = c.step == SafeStep::Reading;
+            QTest::mouseClick(editor->FileCompare, Qt::LeftButton);
+            CompareWindow* w = editor->LastCompareWindow;
+            ASSERT_NE(w, nullptr);
+            if (c.step == SafeStep::Downloading) {
+                w = comparedWindow();
+                ASSERT_NE(w, nullptr);
+                ASSERT_EQ(w->result().end, SafeEnd::Compared);
+                sim.indicator().faults().silent = true;
+            }
+            QElapsedTimer awaited, sinceCancel;
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                const QStringList lines = editor->transferStatusLines();
+                if (!w->running() || !editor->TransferPanel->isVisible()
+                    || !lines.value(0).startsWith(QStringLiteral("Initializing KX480 %1").arg(c.what)))
+                    return;
+                if (!awaited.isValid())
+                    awaited.start();
+                if (awaited.elapsed() < 300)
+                    return;
+                poll.stop();
+                sinceCancel.start();
+                QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+            });
+            poll.start();
+            if (c.step == SafeStep::Downloading)
+                QTest::mouseClick(w->DownloadButton, Qt::LeftButton);
+            qint64 tookMs = -1;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (sinceCancel.isValid() && !w->running() && tookMs < 0)
+                        tookMs = sinceCancel.elapsed();
+                    return tookMs >= 0;
+                },
+                kDeadlineMs))
+                << c.what << ": " << w->Report->toPlainText().toStdString();
+            EXPECT_LT(tookMs, 1000) << c.what;
+            EXPECT_EQ(w->result().end, SafeEnd::Cancelled) << c.what << ": " << w->Report->toPlainText().toStdString();
+            EXPECT_EQ(w->result().step, c.step) << c.what;
+            EXPECT_EQ(w->CloseButton->text(), "Close");
+            EXPECT_EQ(sim.pcMode().downloadsAccepted, 0);
+            QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->LastCompareWindow; }, kDeadlineMs));
+        }
+        sim.indicator().faults().silent = false;
+    });
+}
+
+TEST_F(SafeDownloadWindow, AnUnsavedUnitBoxAnsweredNoIsShownAsTheDownloadSendsIt)
+{
+    inEditor([&] {
+        ASSERT_TRUE(openChangedFile());
+        ASSERT_FALSE(editor->RadioGM->isChecked());
+        editor->RadioGM->click(); // gm on, not saved (its page is not the one shown)
+        ASSERT_TRUE(editor->session().isModified());
+        prompts.answers = {PromptAnswer::No}; // "Save Changes?"
+        QTest::mouseClick(editor->FileCompare, Qt::LeftButton);
+        CompareWindow* w = comparedWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Report->toPlainText(),
+                  "Reading the indicator's settings...\n"
+                  "A download of this file changes these settings on the indicator (indicator -> file):\n"
+                  "  Configuration / Units / gm: off -> on\n"
+                  "  Configuration / Com1 / Baud: 9600 -> 38400");
+        QTest::mouseClick(w->DownloadButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->running() && w->result().end != SafeEnd::Compared; },
+                                    kDeadlineMs));
+        EXPECT_EQ(held().value(0).section(',', 5, 5), "1") << "the download sent gm on, as shown";
+        w->close();
     });
 }
 

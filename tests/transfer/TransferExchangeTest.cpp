@@ -244,9 +244,13 @@ TEST_F(TransferExchangeTest, EnterPcModeRefusals)
 TEST_F(TransferExchangeTest, DownloadRunsFromRequestToAcknowledgement)
 {
     connect();
-    writeFile(programFile("Download.Txt"), "[CFG],1,\r\n[CAL],2,\r\n");
+    const QString file = programFile("set.dat");
+    writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n");
     state.TransferEvent = 2;
-    state.TransferRequest = 'd';
+    ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
+    dialog.history.clear();
+    const QByteArray local = readFile(programFile("Download.Txt"));
+    ASSERT_TRUE(local.startsWith("[CFG],0,1,"));
     link->ParameterTimerTimer();
     EXPECT_EQ(port.takeWritten(), "d");
     EXPECT_EQ(state.TransferState, 3);
@@ -254,7 +258,7 @@ TEST_F(TransferExchangeTest, DownloadRunsFromRequestToAcknowledgement)
     port.feed("rEaDy");
     EXPECT_EQ(state.TransferEvent, 3);
     link->ParameterTimerTimer();
-    EXPECT_EQ(port.takeWritten(), STX + QByteArray("[CFG],1,\r\n[CAL],2,\r\n") + EOT);
+    EXPECT_EQ(port.takeWritten(), STX + local + EOT);
     EXPECT_EQ(state.TransferState, 4);
     port.feed(QByteArray(1, ACK));
     EXPECT_EQ(dialog.history.join("|").toStdString(),
@@ -266,14 +270,34 @@ TEST_F(TransferExchangeTest, DownloadRunsFromRequestToAcknowledgement)
 TEST_F(TransferExchangeTest, NineLinesOfDownloadTxtOnTheWire)
 {
     connect();
-    QByteArray nine;
-    for (int i = 1; i <= 9; ++i)
-        nine += "line" + QByteArray::number(i) + "\r\n";
-    writeFile(programFile("Download.Txt"), nine);
+    const QString file = programFile("set.dat");
+    writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n");
+    ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState())); // one custom output: nine records
+    const QByteArray nine = readFile(programFile("Download.Txt"));
+    ASSERT_EQ(nine.count("\r\n"), 9);
+    state.TransferRequest = 0;
     state.TransferState = 3;
     state.TransferEvent = 3;
     link->ParameterTimerTimer();
     EXPECT_EQ(port.takeWritten(), STX + nine + EOT);
+}
+
+TEST_F(TransferExchangeTest, AnotherProgramsDownloadTxtIsNeverSent)
+{
+    // dalmet-cli on a second indicator writes Download.Txt in the same
+    // program folder between this build and the indicator's "ready".
+    connect();
+    const QString file = programFile("set.dat");
+    writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n");
+    state.TransferEvent = 2;
+    ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
+    const QByteArray own = readFile(programFile("Download.Txt"));
+    link->ParameterTimerTimer();
+    ASSERT_EQ(port.takeWritten(), "d");
+    writeFile(programFile("Download.Txt"), "[CFG],another indicator's,\r\n");
+    port.feed("ready");
+    link->ParameterTimerTimer();
+    EXPECT_EQ(port.takeWritten(), STX + own + EOT);
 }
 
 TEST_F(TransferExchangeTest, SecondAckAfterDownloadCompleteRepeatsBothLines)
@@ -330,20 +354,26 @@ TEST_F(TransferExchangeTest, DownloadThatCannotBeSentSaysSo)
 {
     struct Case {
         const char* name;
-        bool fileThere;
+        bool built;
         bool writeFails;
-    } cases[] = {{"DownloadTxtMissing", false, false}, {"PortWriteFails", true, true}};
+        const char* reason;
+    } cases[] = {{"NothingBuilt", false, false, "No settings were prepared to send."},
+                 {"PortWriteFails", true, true, "Unable to send the settings on the port."}};
     for (const Case& c : cases) {
-        dialog.history.clear();
         connect();
         QFile::remove(programFile("Download.Txt"));
-        if (c.fileThere)
-            writeFile(programFile("Download.Txt"), "[CFG],1,\r\n");
+        if (c.built) {
+            writeFile(programFile("set.dat"), "[Configuration]\r\nSleep Mode=1\r\n");
+            ASSERT_TRUE(exchange->requestDownload(programFile("set.dat"), DownloadEditorState()));
+            state.TransferRequest = 0;
+        }
+        dialog.history.clear();
         port.failWrites = c.writeFails;
         state.TransferState = 3;
         state.TransferEvent = 3;
         link->ParameterTimerTimer();
         EXPECT_EQ(dialog.history.value(0), "Downloading Settings...") << c.name;
+        EXPECT_EQ(dialog.history.value(1), c.reason) << c.name;
         EXPECT_EQ(dialog.history.last(), "closing:Download Failed!") << c.name;
         EXPECT_EQ(state.TransferState, 0) << c.name;
         port.failWrites = false;
