@@ -199,9 +199,9 @@ void CustomOutputDesigner::wrapRow(int r)
     if (!validRow(r))
         return;
     StreamRow& row = rowAt(r);
-    if (row.dataType != kTextType || row.value.contains(QLatin1Char('[')))
-        return;
     const StreamRow wrapped{kTextType, bracketedLiteral(row.value)};
+    if (row.dataType != kTextType || wrapped == row)
+        return;
     if (!fitsWith(r, wrapped))
         return; // an empty literal that no longer fits stays empty; the build skips it
     const bool adds = row.value.isEmpty(); // "[]" is a new item; anything else was built bracketed already
@@ -294,7 +294,7 @@ bool CustomOutputDesigner::OutputGridSetEditText(int column, int r, const QStrin
         return false;
     if (row(r).value == text && row(r).dataType == kTextType)
         return true;
-    if (const QString why = literalRefusal(text); !why.isEmpty()) {
+    if (const QString why = literalRefusal(text, row(r).value); !why.isEmpty()) {
         Q_EMIT refused(why);
         return false;
     }

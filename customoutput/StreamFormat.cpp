@@ -11,6 +11,10 @@ const QString kBracketMessage =
                    "Type the text without \"]\", or in its own brackets with \"]\" as the last character, "
                    "such as [kg].");
 
+const QString kOpenBracketMessage =
+    QStringLiteral("\"[\" starts a text item, so it can only be typed as the first character, for the text's own "
+                   "brackets, such as [kg]. Inside a text it would swallow the item after it.");
+
 const std::vector<FieldLetter>& fieldLetters()
 {
     static const std::vector<FieldLetter> letters{
@@ -46,7 +50,13 @@ QString fieldNameWhenRead(QChar letter)
 
 QString bracketedLiteral(const QString& value)
 {
-    return value.contains(QLatin1Char('[')) ? value : QLatin1Char('[') + value + QLatin1Char(']');
+    // A literal typed with its opening bracket only ("[kg") is closed: left
+    // open, it would take the items after it as its text.
+    if (!value.startsWith(QLatin1Char('[')))
+        return QLatin1Char('[') + value + QLatin1Char(']');
+    if (value.size() < 2 || !value.endsWith(QLatin1Char(']')))
+        return value + QLatin1Char(']');
+    return value;
 }
 
 QString rowItemText(const StreamRow& row)
@@ -102,8 +112,18 @@ bool nextItem(const QString& text, qsizetype& i, StreamRow* item, QString* itemT
 
 } // namespace
 
-QString literalRefusal(const QString& value)
+// The "[" of a literal after its first character.
+static qsizetype innerOpenings(const QString& value)
 {
+    return value.isEmpty() ? 0 : value.mid(1).count(QLatin1Char('['));
+}
+
+QString literalRefusal(const QString& value, const QString& before)
+{
+    // A "[" read from a file inside a literal ("[a[b]") is the indicator's
+    // data and stays; only one the user adds is refused.
+    if (innerOpenings(value) > innerOpenings(before))
+        return kOpenBracketMessage;
     const qsizetype close = value.indexOf(QLatin1Char(']'));
     if (close < 0)
         return {};

@@ -42,16 +42,20 @@ using StreamRows = std::array<StreamRow, kMaxItems>;
 // they stand in the text.
 StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength = nullptr);
 
-// Why a literal typed into a Value cell cannot be kept, or empty when it can.
-// A "]" ends a literal, so it may only close one typed with its own brackets
-// ("[kg]"); "kg]x" would read back as "[kg]" and lose the rest.
-QString literalRefusal(const QString& value);
+// Why a literal typed into a Value cell cannot be kept, or empty when it can;
+// before is the cell's text before the keystroke. A "]" ends a literal, so it
+// may only close one typed with its own brackets ("[kg]"); "kg]x" would read
+// back as "[kg]" and lose the rest. A "[" starts one, so it may only be typed
+// first: "a[b" would be kept unbracketed and swallow the next item.
+QString literalRefusal(const QString& value, const QString& before = {});
 extern const QString kBracketMessage;
+extern const QString kOpenBracketMessage;
 
 // What a row adds to the stream format: a literal typed without brackets gets
 // them; an empty row adds nothing.
 QString rowItemText(const StreamRow& row);
-// A literal's value as it is left in its cell: in brackets unless it holds "[".
+// A literal's value as it is left in its cell: in brackets; one typed with its
+// opening bracket only is closed.
 QString bracketedLiteral(const QString& value);
 // Length of the stream format the rows build.
 int builtLength(const StreamRows& rows);

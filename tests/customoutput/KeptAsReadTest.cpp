@@ -152,15 +152,17 @@ TEST(KeptAsRead, SwitchingAwayFromAnOverlongOutputKeepsItWhole)
     EXPECT_TRUE(f.prompts.asked.empty());
 }
 
-TEST(KeptAsRead, ClosingBracketInsideALiteralIsRefused)
+TEST(KeptAsRead, BracketInsideALiteralIsRefused)
 {
+    enum Why { Kept, Closing, Opening };
     struct Case {
         const char* typed;
-        bool kept;
+        Why why;
     };
     const Case cases[] = {
-        {"kg]x", false}, {"]", false}, {"[k]g]", false}, {"[kg]x", false}, {"kg]", false},
-        {"[kg]", true},  {"kg", true}, {"a[b", true},    {"[", true},      {"[]", true},
+        {"kg]x", Closing}, {"]", Closing}, {"[k]g]", Closing}, {"[kg]x", Closing}, {"kg]", Closing},
+        {"[kg]", Kept},    {"kg", Kept},   {"a[b", Opening},   {"[", Kept},        {"[]", Kept},
+        {"[a[b]", Opening},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -168,15 +170,15 @@ TEST(KeptAsRead, ClosingBracketInsideALiteralIsRefused)
         f.read({"Stream Format=<G>"});
         QSignalSpy refused(&f.designer, &CustomOutputDesigner::refused);
         f.designer.OutputGridSelectCell(ValueColumn, 2);
-        EXPECT_EQ(f.designer.OutputGridSetEditText(ValueColumn, 2, QLatin1String(c.typed)), c.kept);
-        EXPECT_EQ(refused.size(), c.kept ? 0 : 1);
-        if (!c.kept) {
+        EXPECT_EQ(f.designer.OutputGridSetEditText(ValueColumn, 2, QLatin1String(c.typed)), c.why == Kept);
+        EXPECT_EQ(refused.size(), c.why == Kept ? 0 : 1);
+        if (c.why != Kept) {
             EXPECT_EQ(f.designer.row(2), StreamRow());
-            EXPECT_EQ(refused.value(0).value(0).toString(), kBracketMessage);
+            EXPECT_EQ(refused.value(0).value(0).toString(), c.why == Opening ? kOpenBracketMessage : kBracketMessage);
         }
         f.designer.OutputGridSelectCell(ValueColumn, 3);
         // What the grid shows reads back from the built format unchanged
-        // (a lone "[" is typed at the user's risk, as it always was).
+        // (a lone "[" is closed when the cell is left).
         const QString item = rowItemText(f.designer.row(2));
         if (item.startsWith(QLatin1Char('[')) && item.endsWith(QLatin1Char(']'))) {
             const StreamRows back = parseStreamFormat(f.designer.builtFormat);

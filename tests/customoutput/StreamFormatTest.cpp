@@ -118,12 +118,12 @@ TEST(StreamFormat, BuildBracketsTypedLiteralsAndSkipsEmptyRows)
     StreamRows rows;
     rows[1] = {"Text", "abc"};          // typed, not yet wrapped
     rows[3] = {"Gross Weight", "<G>"};
-    rows[4] = {"Text", "[x"};           // typed with its own "[": left as typed
+    rows[4] = {"Text", "[x"};           // typed with its own "[" only: closed
     rows[6] = {"", "<W>"};              // a value without a type is dropped
     rows[7] = {"Text", ""};             // an empty literal is no item
     const BuiltFormat b = buildStreamFormat(rows, true);
-    EXPECT_EQ(b.format, "[abc]<G>[x");
-    EXPECT_EQ(b.preview, "[abc], <G>, [x, ");
+    EXPECT_EQ(b.format, "[abc]<G>[x]");
+    EXPECT_EQ(b.preview, "[abc], <G>, [x], ");
     EXPECT_EQ(rows[1].value, "abc") << "the cell itself keeps the typed text";
     EXPECT_EQ(rows[6].value, "");
 }

@@ -37,7 +37,7 @@ public:
         QString bytes;
         if (!customoutput::typedBytes(input, &bytes) || IniFile::holdsLineBreak(bytes))
             return Invalid;
-        if (const QString why = customoutput::literalRefusal(bytes); !why.isEmpty()) {
+        if (const QString why = customoutput::literalRefusal(bytes, designer_.row(row_).value); !why.isEmpty()) {
             designer_.refuse(why);
             return Invalid;
         }
