@@ -14,6 +14,10 @@ namespace dalmet {
 
 namespace {
 
+// A UTF-8 byte-order mark.
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr qsizetype kUtf8BomSize = 3;
+
 QByteArray latin1(const QString& s) { return s.toLatin1(); }
 
 QByteArray foldCase(QByteArray s)
@@ -126,6 +130,7 @@ IniFile::IniFile(const QString& path)
 bool IniFile::load()
 {
     lines_.clear();
+    bom_ = false;
     modified_ = false;
     loadFailed_ = false;
     writeRefused_ = false;
@@ -146,7 +151,10 @@ void IniFile::loadFromBytes(const QByteArray& bytes)
 {
     lines_.clear();
     writeRefused_ = false;
-    qsizetype start = 0;
+    // A UTF-8 byte-order mark, as some text editors write one, is no part of
+    // the first line: left there, it hides the first section's name.
+    bom_ = bytes.startsWith(kUtf8Bom);
+    qsizetype start = bom_ ? kUtf8BomSize : 0;
     const qsizetype n = bytes.size();
     while (start < n) {
         qsizetype i = start;
@@ -171,7 +179,7 @@ void IniFile::loadFromBytes(const QByteArray& bytes)
 
 QByteArray IniFile::toBytes() const
 {
-    QByteArray out;
+    QByteArray out = bom_ ? QByteArray(kUtf8Bom, kUtf8BomSize) : QByteArray();
     for (const Line& l : lines_) {
         out += l.text;
         out += l.ending;

@@ -3,7 +3,8 @@
 // case-insensitive sections and keys, values replaced in place, new keys
 // appended to the end of their section, new sections appended to the end of
 // the file, every line the writer does not touch kept byte for byte, CR LF
-// for new lines, single-byte (Latin-1) text.
+// for new lines, a UTF-8 byte-order mark at the start skipped on read and
+// kept on write, single-byte (Latin-1) text.
 //
 // Writes go to memory; save() puts the whole file on disk at once through a
 // temporary file and a rename, so an interrupted save never leaves a
@@ -102,6 +103,7 @@ private:
 
     QString path_;
     std::vector<Line> lines_;
+    bool bom_ = false; // the file started with a UTF-8 byte-order mark
     bool existed_ = false;
     bool loadFailed_ = false;
     bool modified_ = false;

@@ -112,6 +112,22 @@ TEST(IniFileWrite, LfOnlyFilesKeepTheirLinesAndGetCrLfForNewOnes)
     EXPECT_EQ(ini.toBytes(), QByteArray("[A]\nX=1\nY=2\r\n"));
 }
 
+TEST(IniFileRead, Utf8ByteOrderMarkIsSkippedOnReadAndKeptOnWrite)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    IniFile ini = fromText(bom + "[Configuration]\r\nUnits=1\r\n[Calibration]\r\nCapacity=500\r\n");
+    EXPECT_EQ(ini.sections(), QStringList({"Configuration", "Calibration"}));
+    EXPECT_EQ(ini.readInteger("Configuration", "Units", -1), 1);
+    ASSERT_TRUE(ini.writeInteger("Configuration", "Units", 2));
+    ASSERT_TRUE(ini.writeInteger("Configuration", "Tare", 0));
+    EXPECT_EQ(ini.toBytes(), bom + "[Configuration]\r\nUnits=2\r\nTare=0\r\n[Calibration]\r\nCapacity=500\r\n");
+    // A mark anywhere else is data of its line, and a file without one gets none.
+    EXPECT_EQ(fromText("[S]\r\nK=" + bom + "\r\n").readString("S", "K", "?"), QString::fromLatin1(bom));
+    IniFile plain = fromText("[S]\r\nK=1\r\n");
+    plain.writeInteger("S", "K", 2);
+    EXPECT_EQ(plain.toBytes(), QByteArray("[S]\r\nK=2\r\n"));
+}
+
 TEST(IniFileWrite, TextIsSingleByteLatin1)
 {
     IniFile ini;
