@@ -132,8 +132,10 @@ QString literalRefusal(const QString& value, const QString& before)
     return kBracketMessage;
 }
 
-StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength)
+StreamRows parseStreamFormat(const QString& text, FormatLoss* loss)
 {
+    FormatLoss ignored;
+    FormatLoss& lost = loss ? *loss : ignored;
     StreamRows rows;
     int row = 0;
     int length = 0; // of the stream format the rows so far build
@@ -141,22 +143,50 @@ StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength)
     const qsizetype n = text.size();
     StreamRow item;
     QString itemText;
-    while (i < n && row < kMaxItems) {
-        if (!nextItem(text, i, &item, &itemText))
+    // Everything from i on is left out: its items go to the list, the
+    // characters between them are stray.
+    const auto leaveOut = [&](QStringList& items) {
+        while (i < n) {
+            const QChar c = text[i];
+            if (nextItem(text, i, &item, &itemText))
+                items << itemText;
+            else
+                lost.stray += c;
+        }
+    };
+    while (i < n) {
+        if (row == kMaxItems) {
+            leaveOut(lost.pastRows);
+            break;
+        }
+        const QChar c = text[i];
+        if (!nextItem(text, i, &item, &itemText)) {
+            lost.stray += c;
             continue;
+        }
         length += int(item.value.size());
         if (length > kMaxFormatLength) {
             // Whole items only: this one and every one after it are dropped.
-            if (droppedForLength) {
-                *droppedForLength << itemText;
-                while (i < n)
-                    if (nextItem(text, i, &item, &itemText))
-                        *droppedForLength << itemText;
-            }
+            lost.forLength << itemText;
+            leaveOut(lost.forLength);
             break;
         }
+        // "<X>" gives an empty row and "<Gx" the row "<G>": either way the
+        // text read is not what the row builds. A "<G" or "[kg" cut off by
+        // the end of the text only gets its closing character.
+        if (c == QLatin1Char('<') && (item.value.isEmpty() || (itemText.size() == 3 && itemText != item.value)))
+            lost.unknown << itemText;
         rows[size_t(row++)] = item;
     }
+    return rows;
+}
+
+StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength)
+{
+    FormatLoss loss;
+    const StreamRows rows = parseStreamFormat(text, &loss);
+    if (droppedForLength)
+        *droppedForLength = loss.forLength;
     return rows;
 }
 
