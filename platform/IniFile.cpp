@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -338,11 +339,12 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     int s = findSection(section);
     if (s < 0) {
         modified_ = true;
+        const QByteArray ending = endingBefore(int(lines_.size()));
         // A last line without its end gets one before anything is appended.
         if (!lines_.empty() && lines_.back().ending.isEmpty())
-            lines_.back().ending = "\r\n";
-        lines_.push_back(makeLine('[' + latin1(section) + ']', "\r\n"));
-        lines_.push_back(makeLine(newLine, "\r\n"));
+            lines_.back().ending = ending;
+        lines_.push_back(makeLine('[' + latin1(section) + ']', ending));
+        lines_.push_back(makeLine(newLine, ending));
         return true;
     }
     const int k = findKey(s, key);
@@ -364,10 +366,21 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     int insertAt = sectionEnd(s);
     while (insertAt - 1 > s && lines_[size_t(insertAt - 1)].text.trimmed().isEmpty())
         --insertAt;
+    // The new line ends as the section's own lines do, so that a file written
+    // with LF alone does not get CR LF lines in its middle.
+    const QByteArray ending = endingBefore(insertAt);
     if (lines_[size_t(insertAt - 1)].ending.isEmpty())
-        lines_[size_t(insertAt - 1)].ending = "\r\n";
-    lines_.insert(lines_.begin() + insertAt, makeLine(newLine, "\r\n"));
+        lines_[size_t(insertAt - 1)].ending = ending;
+    lines_.insert(lines_.begin() + insertAt, makeLine(newLine, ending));
     return true;
+}
+
+QByteArray IniFile::endingBefore(int index) const
+{
+    for (int i = std::min(index, int(lines_.size())) - 1; i >= 0; --i)
+        if (!lines_[size_t(i)].ending.isEmpty())
+            return lines_[size_t(i)].ending;
+    return "\r\n";
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)
