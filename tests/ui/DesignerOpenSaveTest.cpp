@@ -121,6 +121,54 @@ TEST_F(DesignerOpenSaveTest, OpenedAndSavedWithoutAnEditTheFileStaysByteForByte)
     }
 }
 
+TEST_F(DesignerOpenSaveTest, AFileFromATextEditorChangesOnlyWhatTheRulesRewrite)
+{
+    // A file as a text editor or the old program leaves it: a byte-order
+    // mark, LF line ends, keys in other letter cases, "01" for 1, values
+    // outside their lists, and no Inhibit key.
+    QFile fixture(QStringLiteral(DALMET_SOURCE_DIR "/tests/params/golden/text-editor.dat"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray before = fixture.readAll();
+    ASSERT_TRUE(before.startsWith("\xEF\xBB\xBF; KX480 line 3"));
+    ASSERT_FALSE(before.contains('\r'));
+    writeFile(before);
+    open(path());
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(form.TimeEdit->currentIndex(), 1) << "[Configuration] is read after the byte-order mark";
+    EXPECT_FALSE(form.session().isModified());
+    form.FileSaveClick();
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.texts().join(" | ").toStdString();
+
+    // What a plain Open+Save rewrites; every other byte stays.
+    const std::pair<const char*, const char*> rewritten[] = {
+        {"\nTIME=01\n", "\nTIME=1\n"},                  // an index is written as a plain number
+        {"\nLB UNITS=01\n", "\nLB UNITS=1\n"},          // a flag is written as 1 or 0
+        {"\nkg Units=2\n", "\nkg Units=1\n"},
+        {"\nCom1 Mode=02\n", "\nCom1 Mode=2\n"},
+        {"\nPrimary Units=00\n", "\nPrimary Units=0\n"},
+        {"\nTime Row=010\n", "\nTime Row=10\n"},
+        {"\nCount Visible=5\n", "\nCount Visible=0\n"}, // not 0, 1 or 2: not printed
+        {"\nPrinter=01\n", "\nPrinter=1\n"},
+        {"\nLines/Inch=7\n", "\nLines/Inch=-1\n"},     // outside its list: written as -1
+        {"\nchar width=012\n", "\nchar width=12\nInhibit=0\n"}, // appended with the file's own line end
+        {"\nChecksum=01\n", "\nChecksum=1\n"},          // the first one, in [Custom Output]
+        {"\ninclude polarity=2\n", "\ninclude polarity=0\n"},
+    };
+    QByteArray expected = before;
+    for (const auto& [from, to] : rewritten) {
+        ASSERT_EQ(expected.count(from), 1) << from;
+        expected.replace(expected.indexOf(from), qsizetype(strlen(from)), to);
+    }
+    const QByteArray after = fileBytes();
+    EXPECT_EQ(after, expected);
+    // Kept as read: Com1 Baud=07 and Custom Resolution=1 (no item), "Custom
+    // Name = Barrels " (blanks do not count), Node Address=01 and
+    // Setpoint1=0100 (texts), Width=3.00.
+    EXPECT_TRUE(after.contains("\nCom1 Baud=07\n"));
+    EXPECT_TRUE(after.contains("\nCustom Name = Barrels \n"));
+    EXPECT_EQ(after.count("[Configuration]"), 1);
+}
+
 TEST_F(DesignerOpenSaveTest, AnEditElsewhereChangesOnlyItsOwnLine)
 {
     const QByteArray base = completeFile();
