@@ -1,8 +1,9 @@
-// Program entry: one running copy, the five windows in their order, and the
-// program-wide exception policy. Arguments are ignored; the exit code is 0 on
-// every path.
+// Program entry: one running copy, the five windows in their order, the
+// program-wide exception policy, and SIGTERM taken as a close. Arguments are
+// ignored; the exit code is 0 on every path.
 #include "platform/InstanceLock.h"
 #include "platform/Prompter.h"
+#include "platform/TerminationRequest.h"
 #include "platform/gui/WidgetPrompter.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/Forms.h"
@@ -62,6 +63,9 @@ long peakRssKb()
 int main(int argc, char** argv)
 {
     DalmetApplication app(argc, argv);
+    // Taken first: a SIGTERM that comes while the windows are created waits
+    // for the message loop instead of ending the program mid-start.
+    dalmet::TerminationRequest termination;
     dalmet::WidgetPrompter prompts;
     dalmet::setPrompter(&prompts);
 
@@ -85,6 +89,10 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(dalmet::kApplicationId));
     try {
         TMainForm* main = createForms();
+        // SIGTERM (a logout, `kill`) ends the program as closing its window
+        // does: the shutdown banner, then the line closed and every window
+        // destroyed. A second one while the banner shows ends it at once.
+        QObject::connect(&termination, &dalmet::TerminationRequest::requested, main, [main] { main->close(); });
         main->show();
         // Without a window manager (kiosk set-ups) nothing activates the window,
         // and the link starts on its first activation.

@@ -1,6 +1,7 @@
 #include "customoutput/Designer.h"
 
 #include "customoutput/Templates.h"
+#include "customoutput/Wrappers.h"
 #include "params/CustomOutputLines.h"
 #include "platform/ProgramFolder.h"
 
@@ -23,12 +24,22 @@ CustomOutputDesigner::CustomOutputDesigner(DesignerHost& host, QObject* parent)
 
 // ---- definitions ----
 
+namespace {
+
+// A list of items for a question: long lists are shortened, the count says
+// how many there are.
+QString shownItems(const QStringList& items)
+{
+    QStringList shown = items.mid(0, 8);
+    if (items.size() > shown.size())
+        shown << QStringLiteral("...");
+    return shownText(shown.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
 QString cutQuestion(int output, int length, const QStringList& dropped)
 {
-    // Long lists are shortened: the count says how many there are.
-    QStringList shown = dropped.mid(0, 8);
-    if (dropped.size() > shown.size())
-        shown << QStringLiteral("...");
     return QStringLiteral("The output string of COM%1 was read as %2 characters, but the indicator takes at most "
                           "511. The grid shows only the items that fit. If you change this output, it is "
                           "stored as the grid shows it and %3 item(s) at its end are dropped: %4\n\n"
@@ -36,7 +47,39 @@ QString cutQuestion(int output, int length, const QStringList& dropped)
         .arg(output + 1)
         .arg(length)
         .arg(dropped.size())
-        .arg(shown.join(QLatin1Char(' ')));
+        .arg(shownItems(dropped));
+}
+
+QString lossQuestion(int output, int length, const FormatLoss& loss)
+{
+    if (loss.pastRows.isEmpty() && loss.unknown.isEmpty() && loss.stray.isEmpty())
+        return cutQuestion(output, length, loss.forLength);
+    QStringList parts;
+    if (!loss.forLength.isEmpty())
+        parts << QStringLiteral("- %1 item(s) past the 511 characters the indicator takes (it was read as %2): %3")
+                     .arg(loss.forLength.size())
+                     .arg(length)
+                     .arg(shownItems(loss.forLength));
+    if (!loss.pastRows.isEmpty())
+        parts << QStringLiteral("- %1 item(s) after the 64th, the most the indicator takes: %2")
+                     .arg(loss.pastRows.size())
+                     .arg(shownItems(loss.pastRows));
+    if (!loss.unknown.isEmpty())
+        parts << QStringLiteral("- %1 item(s) the grid cannot show (a letter the indicator does not know, or no "
+                                "closing \">\"): %2")
+                     .arg(loss.unknown.size())
+                     .arg(shownItems(loss.unknown));
+    if (!loss.stray.isEmpty()) {
+        QString stray = shownText(loss.stray.left(40));
+        if (loss.stray.size() > 40)
+            stray += QStringLiteral("...");
+        parts << QStringLiteral("- %1 character(s) outside any item: %2").arg(loss.stray.size()).arg(stray);
+    }
+    return QStringLiteral("The output string of COM%1 as read holds what the grid does not show:\n%2\n\n"
+                          "Until you change this output it is saved as read. If you change it, it is stored as "
+                          "the grid shows it and these are dropped.\n\nDrop them and go on with the change?")
+        .arg(output + 1)
+        .arg(parts.join(QLatin1Char('\n')));
 }
 
 // A line of a definition holds any byte but NUL, which no parameter file can
@@ -110,13 +153,13 @@ bool CustomOutputDesigner::confirmCut()
 {
     if (!keptFormat_)
         return true;
-    const QString question = cutQuestion(current_, int(keptFormat_->size()), cutItems_);
-    if (prompter().message(question, QStringLiteral("Output string too long"), PromptIcon::Warning,
-                           PromptButtons::OkCancel)
-        != PromptAnswer::Ok)
+    const QString question = lossQuestion(current_, int(keptFormat_->size()), loss_);
+    const bool tooLongOnly = loss_.pastRows.isEmpty() && loss_.unknown.isEmpty() && loss_.stray.isEmpty();
+    const QString title = tooLongOnly ? QStringLiteral("Output string too long") : QStringLiteral("Output string changes");
+    if (prompter().message(question, title, PromptIcon::Warning, PromptButtons::OkCancel) != PromptAnswer::Ok)
         return false;
     keptFormat_.reset();
-    cutItems_.clear();
+    loss_ = FormatLoss();
     return true;
 }
 
@@ -124,7 +167,7 @@ QStringList CustomOutputDesigner::definitionWithEdits(int output) const
 {
     QStringList lines = definition(output);
     if (output == current_ && host_.isModified())
-        storeControls(lines, controls_, builtFormat);
+        storeControls(lines, controls_, keptFormat_.value_or(builtFormat));
     return lines;
 }
 
@@ -140,11 +183,12 @@ void CustomOutputDesigner::ParseStreamFormat()
 {
     if (loadedFormat.isEmpty())
         return;
-    QStringList dropped;
-    rows_ = parseStreamFormat(loadedFormat, &dropped);
-    if (!dropped.isEmpty()) {
+    FormatLoss loss;
+    rows_ = parseStreamFormat(loadedFormat, &loss);
+    // What the grid cannot show is kept as read until the user agrees to lose it.
+    if (loss.any()) {
         keptFormat_ = loadedFormat;
-        cutItems_ = dropped;
+        loss_ = loss;
     }
     Q_EMIT rowsChanged();
 }
@@ -164,7 +208,7 @@ void CustomOutputDesigner::BuildStreamFormat()
 void CustomOutputDesigner::RefreshStreamGrid()
 {
     keptFormat_.reset();
-    cutItems_.clear();
+    loss_ = FormatLoss();
     rows_ = StreamRows();
     Q_EMIT rowsChanged();
     ParseStreamFormat();
@@ -199,9 +243,9 @@ void CustomOutputDesigner::wrapRow(int r)
     if (!validRow(r))
         return;
     StreamRow& row = rowAt(r);
-    if (row.dataType != kTextType || row.value.contains(QLatin1Char('[')))
-        return;
     const StreamRow wrapped{kTextType, bracketedLiteral(row.value)};
+    if (row.dataType != kTextType || wrapped == row)
+        return;
     if (!fitsWith(r, wrapped))
         return; // an empty literal that no longer fits stays empty; the build skips it
     const bool adds = row.value.isEmpty(); // "[]" is a new item; anything else was built bracketed already
@@ -294,7 +338,7 @@ bool CustomOutputDesigner::OutputGridSetEditText(int column, int r, const QStrin
         return false;
     if (row(r).value == text && row(r).dataType == kTextType)
         return true;
-    if (const QString why = literalRefusal(text); !why.isEmpty()) {
+    if (const QString why = literalRefusal(text, row(r).value); !why.isEmpty()) {
         Q_EMIT refused(why);
         return false;
     }

@@ -95,11 +95,14 @@ public:
     void refuseLength();
     // Says why a change was refused.
     void refuse(const QString& why) { Q_EMIT refused(why); }
-    // The stream format read for this output is longer than 511 characters:
-    // the grid shows only the items that fit, and until the user changes the
-    // output, its stream format is stored as read.
+    // The stream format read for this output holds what the grid cannot
+    // show (items past 511 characters or after the 64th, unknown letters,
+    // stray characters): until the user changes the output, its stream
+    // format is stored as read.
     bool formatCut() const { return keptFormat_.has_value(); }
-    QStringList cutItems() const { return cutItems_; }
+    // The items the grid leaves out at the end.
+    QStringList cutItems() const { return loss_.forLength + loss_.pastRows; }
+    const FormatLoss& formatLoss() const { return loss_; }
     // Before a change that would store the shorter stream format: asks the
     // user, naming what is dropped. True when the change may go ahead (also
     // when nothing is cut).
@@ -169,12 +172,15 @@ private:
     std::optional<int> activeToken_;
     std::optional<int> chosenTemplate_;
     std::optional<QString> keptFormat_; // the stream format as read, while the grid shows it cut
-    QStringList cutItems_;              // the items the grid leaves out
+    FormatLoss loss_;                   // what the grid leaves out of it
 };
 
 extern const QString kTooLongMessage;
 // The question before a cut: the output (0 COM1, 1 COM2), the length read
 // and the items that would be dropped.
 QString cutQuestion(int output, int length, const QStringList& dropped);
+// The question before a change drops what the grid does not show of the
+// stream format read (cutQuestion when it is only too long).
+QString lossQuestion(int output, int length, const FormatLoss& loss);
 
 } // namespace dalmet::customoutput

@@ -11,6 +11,10 @@ const QString kBracketMessage =
                    "Type the text without \"]\", or in its own brackets with \"]\" as the last character, "
                    "such as [kg].");
 
+const QString kOpenBracketMessage =
+    QStringLiteral("\"[\" starts a text item, so it can only be typed as the first character, for the text's own "
+                   "brackets, such as [kg]. Inside a text it would swallow the item after it.");
+
 const std::vector<FieldLetter>& fieldLetters()
 {
     static const std::vector<FieldLetter> letters{
@@ -46,7 +50,13 @@ QString fieldNameWhenRead(QChar letter)
 
 QString bracketedLiteral(const QString& value)
 {
-    return value.contains(QLatin1Char('[')) ? value : QLatin1Char('[') + value + QLatin1Char(']');
+    // A literal typed with its opening bracket only ("[kg") is closed: left
+    // open, it would take the items after it as its text.
+    if (!value.startsWith(QLatin1Char('[')))
+        return QLatin1Char('[') + value + QLatin1Char(']');
+    if (value.size() < 2 || !value.endsWith(QLatin1Char(']')))
+        return value + QLatin1Char(']');
+    return value;
 }
 
 QString rowItemText(const StreamRow& row)
@@ -102,8 +112,18 @@ bool nextItem(const QString& text, qsizetype& i, StreamRow* item, QString* itemT
 
 } // namespace
 
-QString literalRefusal(const QString& value)
+// The "[" of a literal after its first character.
+static qsizetype innerOpenings(const QString& value)
 {
+    return value.isEmpty() ? 0 : value.mid(1).count(QLatin1Char('['));
+}
+
+QString literalRefusal(const QString& value, const QString& before)
+{
+    // A "[" read from a file inside a literal ("[a[b]") is the indicator's
+    // data and stays; only one the user adds is refused.
+    if (innerOpenings(value) > innerOpenings(before))
+        return kOpenBracketMessage;
     const qsizetype close = value.indexOf(QLatin1Char(']'));
     if (close < 0)
         return {};
@@ -112,8 +132,10 @@ QString literalRefusal(const QString& value)
     return kBracketMessage;
 }
 
-StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength)
+StreamRows parseStreamFormat(const QString& text, FormatLoss* loss)
 {
+    FormatLoss ignored;
+    FormatLoss& lost = loss ? *loss : ignored;
     StreamRows rows;
     int row = 0;
     int length = 0; // of the stream format the rows so far build
@@ -121,22 +143,50 @@ StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength)
     const qsizetype n = text.size();
     StreamRow item;
     QString itemText;
-    while (i < n && row < kMaxItems) {
-        if (!nextItem(text, i, &item, &itemText))
+    // Everything from i on is left out: its items go to the list, the
+    // characters between them are stray.
+    const auto leaveOut = [&](QStringList& items) {
+        while (i < n) {
+            const QChar c = text[i];
+            if (nextItem(text, i, &item, &itemText))
+                items << itemText;
+            else
+                lost.stray += c;
+        }
+    };
+    while (i < n) {
+        if (row == kMaxItems) {
+            leaveOut(lost.pastRows);
+            break;
+        }
+        const QChar c = text[i];
+        if (!nextItem(text, i, &item, &itemText)) {
+            lost.stray += c;
             continue;
+        }
         length += int(item.value.size());
         if (length > kMaxFormatLength) {
             // Whole items only: this one and every one after it are dropped.
-            if (droppedForLength) {
-                *droppedForLength << itemText;
-                while (i < n)
-                    if (nextItem(text, i, &item, &itemText))
-                        *droppedForLength << itemText;
-            }
+            lost.forLength << itemText;
+            leaveOut(lost.forLength);
             break;
         }
+        // "<X>" gives an empty row and "<Gx" the row "<G>": either way the
+        // text read is not what the row builds. A "<G" or "[kg" cut off by
+        // the end of the text only gets its closing character.
+        if (c == QLatin1Char('<') && (item.value.isEmpty() || (itemText.size() == 3 && itemText != item.value)))
+            lost.unknown << itemText;
         rows[size_t(row++)] = item;
     }
+    return rows;
+}
+
+StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength)
+{
+    FormatLoss loss;
+    const StreamRows rows = parseStreamFormat(text, &loss);
+    if (droppedForLength)
+        *droppedForLength = loss.forLength;
     return rows;
 }
 

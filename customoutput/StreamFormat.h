@@ -35,23 +35,38 @@ struct StreamRow {
 };
 using StreamRows = std::array<StreamRow, kMaxItems>;
 
+// What the rows of a stream format leave out of its text, each part as it
+// stands in the text: building the rows again would drop it.
+struct FormatLoss {
+    QStringList forLength; // items from the first that would go past 511 characters
+    QStringList pastRows;  // items after the 64th
+    QStringList unknown;   // field items the grid cannot show: an unknown letter ("<X>"), no ">" ("<Gx")
+    QString stray;         // characters outside any item
+    bool any() const { return !forLength.isEmpty() || !pastRows.isEmpty() || !unknown.isEmpty() || !stray.isEmpty(); }
+};
+
 // The rows of a stream format. Items beyond the 64th are dropped, and so are
 // the items from the first one that would take the stream format past 511
 // characters (whole items only; a text read from a file can be longer).
-// droppedForLength, when given, gets the items dropped for the length, as
-// they stand in the text.
-StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength = nullptr);
+// loss, when given, gets what the rows leave out.
+StreamRows parseStreamFormat(const QString& text, FormatLoss* loss = nullptr);
+// The same, with only the items dropped for the length.
+StreamRows parseStreamFormat(const QString& text, QStringList* droppedForLength);
 
-// Why a literal typed into a Value cell cannot be kept, or empty when it can.
-// A "]" ends a literal, so it may only close one typed with its own brackets
-// ("[kg]"); "kg]x" would read back as "[kg]" and lose the rest.
-QString literalRefusal(const QString& value);
+// Why a literal typed into a Value cell cannot be kept, or empty when it can;
+// before is the cell's text before the keystroke. A "]" ends a literal, so it
+// may only close one typed with its own brackets ("[kg]"); "kg]x" would read
+// back as "[kg]" and lose the rest. A "[" starts one, so it may only be typed
+// first: "a[b" would be kept unbracketed and swallow the next item.
+QString literalRefusal(const QString& value, const QString& before = {});
 extern const QString kBracketMessage;
+extern const QString kOpenBracketMessage;
 
 // What a row adds to the stream format: a literal typed without brackets gets
 // them; an empty row adds nothing.
 QString rowItemText(const StreamRow& row);
-// A literal's value as it is left in its cell: in brackets unless it holds "[".
+// A literal's value as it is left in its cell: in brackets; one typed with its
+// opening bracket only is closed.
 QString bracketedLiteral(const QString& value);
 // Length of the stream format the rows build.
 int builtLength(const StreamRows& rows);

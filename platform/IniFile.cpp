@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -13,6 +14,10 @@
 namespace dalmet {
 
 namespace {
+
+// A UTF-8 byte-order mark.
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr qsizetype kUtf8BomSize = 3;
 
 QByteArray latin1(const QString& s) { return s.toLatin1(); }
 
@@ -126,6 +131,7 @@ IniFile::IniFile(const QString& path)
 bool IniFile::load()
 {
     lines_.clear();
+    bom_ = false;
     modified_ = false;
     loadFailed_ = false;
     writeRefused_ = false;
@@ -146,7 +152,10 @@ void IniFile::loadFromBytes(const QByteArray& bytes)
 {
     lines_.clear();
     writeRefused_ = false;
-    qsizetype start = 0;
+    // A UTF-8 byte-order mark, as some text editors write one, is no part of
+    // the first line: left there, it hides the first section's name.
+    bom_ = bytes.startsWith(kUtf8Bom);
+    qsizetype start = bom_ ? kUtf8BomSize : 0;
     const qsizetype n = bytes.size();
     while (start < n) {
         qsizetype i = start;
@@ -171,7 +180,7 @@ void IniFile::loadFromBytes(const QByteArray& bytes)
 
 QByteArray IniFile::toBytes() const
 {
-    QByteArray out;
+    QByteArray out = bom_ ? QByteArray(kUtf8Bom, kUtf8BomSize) : QByteArray();
     for (const Line& l : lines_) {
         out += l.text;
         out += l.ending;
@@ -330,11 +339,12 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     int s = findSection(section);
     if (s < 0) {
         modified_ = true;
+        const QByteArray ending = endingBefore(int(lines_.size()));
         // A last line without its end gets one before anything is appended.
         if (!lines_.empty() && lines_.back().ending.isEmpty())
-            lines_.back().ending = "\r\n";
-        lines_.push_back(makeLine('[' + latin1(section) + ']', "\r\n"));
-        lines_.push_back(makeLine(newLine, "\r\n"));
+            lines_.back().ending = ending;
+        lines_.push_back(makeLine('[' + latin1(section) + ']', ending));
+        lines_.push_back(makeLine(newLine, ending));
         return true;
     }
     const int k = findKey(s, key);
@@ -356,10 +366,21 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     int insertAt = sectionEnd(s);
     while (insertAt - 1 > s && lines_[size_t(insertAt - 1)].text.trimmed().isEmpty())
         --insertAt;
+    // The new line ends as the section's own lines do, so that a file written
+    // with LF alone does not get CR LF lines in its middle.
+    const QByteArray ending = endingBefore(insertAt);
     if (lines_[size_t(insertAt - 1)].ending.isEmpty())
-        lines_[size_t(insertAt - 1)].ending = "\r\n";
-    lines_.insert(lines_.begin() + insertAt, makeLine(newLine, "\r\n"));
+        lines_[size_t(insertAt - 1)].ending = ending;
+    lines_.insert(lines_.begin() + insertAt, makeLine(newLine, ending));
     return true;
+}
+
+QByteArray IniFile::endingBefore(int index) const
+{
+    for (int i = std::min(index, int(lines_.size())) - 1; i >= 0; --i)
+        if (!lines_[size_t(i)].ending.isEmpty())
+            return lines_[size_t(i)].ending;
+    return "\r\n";
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)

@@ -2,8 +2,10 @@
 // INI file with the semantics the indicator's tools have always relied on:
 // case-insensitive sections and keys, values replaced in place, new keys
 // appended to the end of their section, new sections appended to the end of
-// the file, every line the writer does not touch kept byte for byte, CR LF
-// for new lines, single-byte (Latin-1) text.
+// the file, every line the writer does not touch kept byte for byte, new
+// lines ended as the lines before them are (CR LF in a new file), a UTF-8
+// byte-order mark at the start skipped on read and kept on write,
+// single-byte (Latin-1) text.
 //
 // Writes go to memory; save() puts the whole file on disk at once through a
 // temporary file and a rename, so an interrupted save never leaves a
@@ -91,6 +93,8 @@ private:
         QByteArray name; // section or key name, trimmed, ASCII letters folded
     };
     static Line makeLine(const QByteArray& text, const QByteArray& ending);
+    // The line end of the nearest line before index that has one; CR LF when none has.
+    QByteArray endingBefore(int index) const;
     static void classify(Line& line);
     int findSection(const QString& section) const;         // index of the section line, -1 if none
     int sectionEnd(int sectionLine) const;                   // index after the last line of the section
@@ -102,6 +106,7 @@ private:
 
     QString path_;
     std::vector<Line> lines_;
+    bool bom_ = false; // the file started with a UTF-8 byte-order mark
     bool existed_ = false;
     bool loadFailed_ = false;
     bool modified_ = false;

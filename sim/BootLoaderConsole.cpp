@@ -46,6 +46,22 @@ QString bootLoaderHelp()
         "                  line i is block i; without times every copy of the block is refused or ignored)");
 }
 
+QStringList loaderFaultsOn(const BootLoader::Faults& f)
+{
+    QStringList on;
+    const auto counted = [&on](const std::map<int, int>& blocks, const char* name) {
+        for (const auto& [block, times] : blocks)
+            if (times > 0)
+                on << (times >= kAlways ? QStringLiteral("loader-%1 %2").arg(QLatin1String(name)).arg(block)
+                                        : QStringLiteral("loader-%1 %2x%3").arg(QLatin1String(name)).arg(block).arg(times));
+    };
+    counted(f.nakTimes, "nak");
+    counted(f.silentTimes, "silent");
+    if (f.dropAtBlock >= 0)
+        on << QStringLiteral("loader-drop %1").arg(f.dropAtBlock);
+    return on;
+}
+
 QString applyBootLoaderCommand(PtyDriver& d, const QStringList& w)
 {
     if (w.isEmpty() || w[0] != QLatin1String("loader"))

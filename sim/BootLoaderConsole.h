@@ -16,4 +16,8 @@ QString applyBootLoaderCommand(PtyDriver& driver, const QStringList& words);
 
 QString bootLoaderHelp();
 
+// The loader faults still to come: "loader-nak 5" (every copy), "loader-nak
+// 5x1" (the next one), "loader-silent ...", "loader-drop 7".
+QStringList loaderFaultsOn(const BootLoader::Faults& faults);
+
 } // namespace kx480

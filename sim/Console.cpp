@@ -30,7 +30,8 @@ QString commandHelp()
                 "commands: weight <kg> | unit lb|kg|g|oz | mode continuous|demand | rate <frames/s>\n"
                 "          drift on|off | hold on|off | motion on|off\n"
                 "          silent on|off | garbage on|off | split on|off | short on|off | burst [frames]\n"
-                "          fieldbus <status line>|auto|silent (the answer to ENQ)\n")
+                "          fieldbus <status line>|auto|silent (the answer to ENQ)\n"
+                "          faults (the PC-mode and loader faults that are on)\n")
         + noisyHelp() + QStringLiteral("\n") + pcModeHelp() + QStringLiteral("\n") + alteredValueHelp() + QStringLiteral("\n") + bootLoaderHelp()
         + QStringLiteral("\n          status | help | quit");
 }
@@ -129,6 +130,10 @@ QString applyCommand(PtyDriver& d, const QString& line)
         ind.faults().burstFrames = arg.isEmpty() ? 40 : qBound(1, arg.toInt(), 1000);
     } else if (cmd == QLatin1String("status")) {
         return statusLine(d);
+    } else if (cmd == QLatin1String("faults")) {
+        // What a script reads back to know that the faults it set are set.
+        const QStringList on = pcFaultsOn(d.pcMode().faults) + loaderFaultsOn(d.bootLoader().faults);
+        return QStringLiteral("faults ") + (on.isEmpty() ? QStringLiteral("none") : on.join(QStringLiteral(", ")));
     } else if (cmd == QLatin1String("help")) {
         return commandHelp();
     } else if (parseSwitch(arg, &on)) {

@@ -6,8 +6,23 @@ QString pcModeHelp()
 {
     return QStringLiteral(
         "          pc mode: records 8|10 | outputs 1|2 | set (the held records) | pace on|off | baud <n>\n"
+        "          held (the held records alone, between \"held begin\" and \"held end\")\n"
         "          pc faults: pc-nak | upload-silent | ready-after | no-stx | split-records  (on|off)\n"
         "          line faults: slow-chunks | drop-end  (on|off)");
+}
+
+QStringList pcFaultsOn(const PcModeFaults& f)
+{
+    QStringList on;
+    const std::pair<bool, const char*> all[] = {
+        {f.nakPcMode, "pc-nak"},        {f.silentUpload, "upload-silent"}, {f.readyAfterText, "ready-after"},
+        {f.noStx, "no-stx"},            {f.splitRecords, "split-records"}, {f.slowChunks, "slow-chunks"},
+        {f.dropEnd, "drop-end"},
+    };
+    for (const auto& [set, name] : all)
+        if (set)
+            on << QString::fromLatin1(name);
+    return on;
 }
 
 QString applyPcModeCommand(PtyDriver& d, const QStringList& w)
@@ -28,6 +43,15 @@ QString applyPcModeCommand(PtyDriver& d, const QStringList& w)
                      .arg(pc.uploadsAcknowledged)
                      .arg(pc.downloadsAccepted)
                      .arg(pc.downloadsRefused);
+        return lines.join(QLatin1Char('\n'));
+    }
+    if (cmd == QLatin1String("held")) {
+        // For scripts: the records exactly as held, framed so that a reader
+        // knows where they end.
+        QStringList lines{QStringLiteral("held begin")};
+        for (const QByteArray& l : pc.heldLines())
+            lines << QString::fromLatin1(l);
+        lines << QStringLiteral("held end");
         return lines.join(QLatin1Char('\n'));
     }
     if (cmd == QLatin1String("records")) {

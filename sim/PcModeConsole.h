@@ -15,4 +15,7 @@ QString applyPcModeCommand(PtyDriver& driver, const QStringList& words);
 
 QString pcModeHelp();
 
+// The names of the PC-mode faults that are on, as the console sets them.
+QStringList pcFaultsOn(const PcModeFaults& faults);
+
 } // namespace kx480

@@ -10,7 +10,8 @@ namespace dalmet {
 // Makes edit drop the control characters of whatever the user puts in (text
 // pasted or dropped with a line break keeps its other characters, on one
 // line; typing cannot add one anyway). A text the program sets is kept as it
-// stands. The edit's own validator, if any, keeps working behind this one on
+// stands, and the control characters it holds stay while the user edits
+// around them. The edit's own validator, if any, keeps working behind this one on
 // the cleaned text, so call this after setting it.
 void refuseControlCharacters(QLineEdit* edit);
 // The same for the edit of an editable list; a pick-only list is left alone.

@@ -1,6 +1,7 @@
 // Runs the real program to check that only one copy runs at a time, and that
 // a copy killed outright does not block the next start.
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -92,4 +93,25 @@ TEST(SingleInstance, SecondCopyIsRefusedAndAKilledCopyDoesNotBlock)
     EXPECT_TRUE(runRefusedCopy(home.path(), runtime.path()).contains("Application is Already Running"));
     next.process.kill();
     next.process.waitForFinished();
+}
+
+TEST(SingleInstance, TerminationEndsTheProgramAsClosingItsWindowDoes)
+{
+    QTemporaryDir home, runtime;
+    const QString lockFile = runtime.filePath("Norvane Scales Dalmet");
+    Program program(home.path(), runtime.path());
+    program.process.start();
+    ASSERT_TRUE(program.process.waitForStarted());
+    ASSERT_TRUE(waitUntilLocked(lockFile, program.process));
+
+    // SIGTERM shows the shutdown banner; four seconds later the program ends
+    // by itself, exit code 0, not killed by the signal.
+    QElapsedTimer took;
+    took.start();
+    program.process.terminate();
+    ASSERT_TRUE(program.process.waitForFinished(20000));
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0);
+    EXPECT_GE(took.elapsed(), 3800) << "the shutdown banner's four seconds";
+    EXPECT_FALSE(isLocked(lockFile));
 }

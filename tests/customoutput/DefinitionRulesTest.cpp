@@ -139,9 +139,12 @@ std::vector<KeepCase> keepCases()
         {"WrapperIndexOutsideTheListIsSavedAgain", {"Block Token=9"}, [](OutputControls&) {}, "Block Token", "9"},
         {"EmptyPollStringSavesEmpty", {"Poll String=W<D>"}, [](OutputControls& c) { c.pollString = ""; },
          "Poll String", ""},
-        {"EmptyGridSavesEmptyStreamFormat", {"Stream Format=<X>"}, [](OutputControls&) {}, "Stream Format", ""},
-        {"UnknownLetterDroppedOnTheNextStore", {"Stream Format=<X><G>"}, [](OutputControls&) {}, "Stream Format",
-         "<G>"},
+        {"EmptyGridSavesEmptyStreamFormat", {"Checksum=0"}, [](OutputControls&) {}, "Stream Format", ""},
+        // What the grid cannot show is kept until the grid itself is changed.
+        {"UnknownLetterKeptThroughAStore", {"Stream Format=<X><G>"}, [](OutputControls&) {}, "Stream Format",
+         "<X><G>"},
+        {"UnknownLetterAloneKeptThroughAStore", {"Stream Format=<X>"}, [](OutputControls&) {}, "Stream Format",
+         "<X>"},
         {"UntouchedStreamFormatIsSavedAsRead", {"Stream Format=<X><G>"}, nullptr, "Stream Format", "<X><G>"},
     };
 }

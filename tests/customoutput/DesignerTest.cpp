@@ -143,15 +143,60 @@ TEST(Grid, TypingIntoAnEmptyRowMakesAText)
     EXPECT_EQ(f.designer.builtFormat, "<G><T>[lb]");
 }
 
-TEST(Grid, BracketTypedByTheUserIsKept)
+TEST(Grid, OpeningBracketOnlyFirstAndALiteralLeftOpenIsClosed)
 {
+    // Each value is typed key by key at the end of the cell, as the grid's
+    // editor sends it; a refused key leaves the cell as it was. Then Net
+    // Weight is picked for the next row and the built format is read back.
+    struct Case {
+        const char* typed;
+        const char* cell;    // the literal's cell once it is left
+        const char* format;  // the built stream format
+        int refusals;
+    };
+    const Case cases[] = {
+        {"[kg", "[kg]", "[kg]<N>", 0},
+        {"a[b", "[ab]", "[ab]<N>", 1},
+        {"k[g", "[kg]", "[kg]<N>", 1},
+        {"[k[g", "[kg]", "[kg]<N>", 1},
+        {"[", "[]", "[]<N>", 0},
+    };
+    const int netWeight = 13; // "Net Weight" in the full menu
+    ASSERT_EQ(typeMenu()[netWeight].caption, "Net Weight");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DesignerFixture f;
+        f.read({});
+        QSignalSpy refused(&f.designer, &CustomOutputDesigner::refused);
+        f.designer.OutputGridSelectCell(ValueColumn, 1);
+        QString cell;
+        for (const char key : std::string(c.typed))
+            if (f.designer.OutputGridSetEditText(ValueColumn, 1, cell + QLatin1Char(key)))
+                cell += QLatin1Char(key);
+        EXPECT_EQ(refused.size(), c.refusals);
+        for (const QList<QVariant>& why : refused)
+            EXPECT_EQ(why.value(0).toString(), kOpenBracketMessage);
+        f.designer.OutputGridSelectCell(DataTypeColumn, 2);
+        ASSERT_TRUE(f.designer.TypeClicked(GridMenu::Type, netWeight));
+        EXPECT_EQ(f.designer.row(1), (StreamRow{"Text", c.cell}));
+        EXPECT_EQ(f.designer.row(2), (StreamRow{"Net Weight", "<N>"}));
+        EXPECT_EQ(f.designer.builtFormat, c.format);
+        const StreamRows back = parseStreamFormat(f.designer.builtFormat);
+        EXPECT_EQ(back[0], (StreamRow{"Text", c.cell}));
+        EXPECT_EQ(back[1], (StreamRow{"Net Weight", "<N>"}));
+        EXPECT_EQ(back[2], StreamRow());
+    }
+}
+
+TEST(Grid, OpeningBracketReadInsideALiteralStaysEditable)
+{
+    // "[a[b]" sends "a[b": the "[" inside is the file's, not a typing slip.
     DesignerFixture f;
-    f.read({});
+    f.read({"Stream Format=[a[b]<N>"});
     f.designer.OutputGridSelectCell(ValueColumn, 1);
-    f.designer.OutputGridSetEditText(ValueColumn, 1, "a[b");
-    f.designer.OutputGridExit();
-    EXPECT_EQ(f.designer.row(1).value, "a[b");
-    EXPECT_EQ(f.designer.builtFormat, "a[b");
+    EXPECT_TRUE(f.designer.OutputGridSetEditText(ValueColumn, 1, "[a[bc]"));
+    EXPECT_FALSE(f.designer.OutputGridSetEditText(ValueColumn, 1, "[a[b[c]"));
+    EXPECT_EQ(f.designer.builtFormat, "[a[bc]<N>");
 }
 
 TEST(Grid, OnlyLiteralsAndEmptyRowsAreTyped)

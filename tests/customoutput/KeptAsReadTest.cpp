@@ -138,6 +138,56 @@ TEST(KeptAsRead, TemplateOnAnOverlongOutputAsksFirst)
     EXPECT_EQ(value(f.designer.TempCom1, "Stream Format"), "<W>");
 }
 
+TEST(KeptAsRead, WhatTheGridCannotShowIsKeptUntilTheUserAgreesToDropIt)
+{
+    struct Case {
+        const char* name;
+        QString format;
+        const char* named;   // what the question names
+        QString afterOk;     // stored once the user agreed and row 1 became Tare Weight
+    };
+    QString seventy;
+    for (int i = 0; i < 70; ++i)
+        seventy += i < 64 ? QStringLiteral("<G>") : QStringLiteral("<N>");
+    const Case cases[] = {
+        {"70 items", seventy, "6 item(s) after the 64th", "<T>" + QString(QStringLiteral("<G>")).repeated(63)},
+        {"stray characters", "ab<G>c", "3 character(s) outside any item: abc", "<T>"},
+        {"an unknown letter", "<Q><G>", "1 item(s) the grid cannot show", "<T><G>"},
+        {"a wrong closer", "<G)<N>", "<G)", "<T><N>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CutFixture f;
+        f.read({"Stream Format=" + c.format, "Motion Token=M"});
+        EXPECT_TRUE(f.designer.formatCut());
+        EXPECT_TRUE(f.prompts.asked.empty()) << "reading asks nothing";
+
+        // An edit on another tab keeps the stream format as read.
+        f.designer.controls().tokens[MotionToken] = "X";
+        f.designer.OutputSettingChange();
+        f.designer.prepareSave();
+        EXPECT_EQ(value(f.designer.TempCom1, "Stream Format"), c.format);
+        EXPECT_TRUE(f.prompts.asked.empty());
+
+        // A change in the grid asks first; Cancel changes nothing.
+        f.prompts.answers = {PromptAnswer::Cancel};
+        f.designer.OutputGridSelectCell(DataTypeColumn, 1);
+        EXPECT_FALSE(f.designer.TypeClicked(GridMenu::Type, 12)); // "Tare Weight"
+        ASSERT_EQ(f.prompts.asked.size(), 1u);
+        EXPECT_EQ(f.prompts.asked[0].buttons, PromptButtons::OkCancel);
+        EXPECT_TRUE(f.prompts.asked[0].text.contains("COM1")) << f.prompts.asked[0].text.toStdString();
+        EXPECT_TRUE(f.prompts.asked[0].text.contains(QLatin1String(c.named))) << f.prompts.asked[0].text.toStdString();
+        f.designer.prepareSave();
+        EXPECT_EQ(value(f.designer.TempCom1, "Stream Format"), c.format);
+
+        f.prompts.answers = {PromptAnswer::Ok};
+        EXPECT_TRUE(f.designer.TypeClicked(GridMenu::Type, 12));
+        EXPECT_FALSE(f.designer.formatCut());
+        f.designer.prepareSave();
+        EXPECT_EQ(value(f.designer.TempCom1, "Stream Format"), c.afterOk);
+    }
+}
+
 TEST(KeptAsRead, SwitchingAwayFromAnOverlongOutputKeepsItWhole)
 {
     CutFixture f;
@@ -152,15 +202,17 @@ TEST(KeptAsRead, SwitchingAwayFromAnOverlongOutputKeepsItWhole)
     EXPECT_TRUE(f.prompts.asked.empty());
 }
 
-TEST(KeptAsRead, ClosingBracketInsideALiteralIsRefused)
+TEST(KeptAsRead, BracketInsideALiteralIsRefused)
 {
+    enum Why { Kept, Closing, Opening };
     struct Case {
         const char* typed;
-        bool kept;
+        Why why;
     };
     const Case cases[] = {
-        {"kg]x", false}, {"]", false}, {"[k]g]", false}, {"[kg]x", false}, {"kg]", false},
-        {"[kg]", true},  {"kg", true}, {"a[b", true},    {"[", true},      {"[]", true},
+        {"kg]x", Closing}, {"]", Closing}, {"[k]g]", Closing}, {"[kg]x", Closing}, {"kg]", Closing},
+        {"[kg]", Kept},    {"kg", Kept},   {"a[b", Opening},   {"[", Kept},        {"[]", Kept},
+        {"[a[b]", Opening},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -168,15 +220,15 @@ TEST(KeptAsRead, ClosingBracketInsideALiteralIsRefused)
         f.read({"Stream Format=<G>"});
         QSignalSpy refused(&f.designer, &CustomOutputDesigner::refused);
         f.designer.OutputGridSelectCell(ValueColumn, 2);
-        EXPECT_EQ(f.designer.OutputGridSetEditText(ValueColumn, 2, QLatin1String(c.typed)), c.kept);
-        EXPECT_EQ(refused.size(), c.kept ? 0 : 1);
-        if (!c.kept) {
+        EXPECT_EQ(f.designer.OutputGridSetEditText(ValueColumn, 2, QLatin1String(c.typed)), c.why == Kept);
+        EXPECT_EQ(refused.size(), c.why == Kept ? 0 : 1);
+        if (c.why != Kept) {
             EXPECT_EQ(f.designer.row(2), StreamRow());
-            EXPECT_EQ(refused.value(0).value(0).toString(), kBracketMessage);
+            EXPECT_EQ(refused.value(0).value(0).toString(), c.why == Opening ? kOpenBracketMessage : kBracketMessage);
         }
         f.designer.OutputGridSelectCell(ValueColumn, 3);
         // What the grid shows reads back from the built format unchanged
-        // (a lone "[" is typed at the user's risk, as it always was).
+        // (a lone "[" is closed when the cell is left).
         const QString item = rowItemText(f.designer.row(2));
         if (item.startsWith(QLatin1Char('[')) && item.endsWith(QLatin1Char(']'))) {
             const StreamRows back = parseStreamFormat(f.designer.builtFormat);

@@ -113,17 +113,46 @@ TEST(StreamFormat, OverlongTextKeepsWholeItemsWithinFiveHundredElevenCharacters)
     EXPECT_EQ(rows[2].value, "");
 }
 
+TEST(StreamFormat, WhatTheRowsLeaveOutIsNamed)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList pastRows, unknown;
+        QString stray;
+    };
+    const QString sixtyFour = QString(QStringLiteral("<G>")).repeated(64);
+    const Case cases[] = {
+        {"nothing", "<W>[ kg]<N>[abc", {}, {}, ""},
+        {"stray characters", "ab<G>c\td", {}, {}, "abc\td"},
+        {"unknown letters and a wrong closer", "<X><G><Gx<Q", {}, {"<X>", "<Gx", "<Q"}, ""},
+        {"a lone opening angle at the end", "<D><", {}, {"<"}, ""},
+        {"after the 64th item", sixtyFour + "<T>x[a]", {"<T>", "[a]"}, {}, "x"},
+        {"64 items exactly", sixtyFour, {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormatLoss loss;
+        parseStreamFormat(c.text, &loss);
+        EXPECT_EQ(loss.pastRows, c.pastRows);
+        EXPECT_EQ(loss.unknown, c.unknown);
+        EXPECT_EQ(loss.stray, c.stray);
+        EXPECT_TRUE(loss.forLength.isEmpty());
+        EXPECT_EQ(loss.any(), !c.pastRows.isEmpty() || !c.unknown.isEmpty() || !c.stray.isEmpty());
+    }
+}
+
 TEST(StreamFormat, BuildBracketsTypedLiteralsAndSkipsEmptyRows)
 {
     StreamRows rows;
     rows[1] = {"Text", "abc"};          // typed, not yet wrapped
     rows[3] = {"Gross Weight", "<G>"};
-    rows[4] = {"Text", "[x"};           // typed with its own "[": left as typed
+    rows[4] = {"Text", "[x"};           // typed with its own "[" only: closed
     rows[6] = {"", "<W>"};              // a value without a type is dropped
     rows[7] = {"Text", ""};             // an empty literal is no item
     const BuiltFormat b = buildStreamFormat(rows, true);
-    EXPECT_EQ(b.format, "[abc]<G>[x");
-    EXPECT_EQ(b.preview, "[abc], <G>, [x, ");
+    EXPECT_EQ(b.format, "[abc]<G>[x]");
+    EXPECT_EQ(b.preview, "[abc], <G>, [x], ");
     EXPECT_EQ(rows[1].value, "abc") << "the cell itself keeps the typed text";
     EXPECT_EQ(rows[6].value, "");
 }

@@ -75,7 +75,7 @@ TEST(SimManPage, NamesEveryConsoleCommand)
 {
     const QStringList commands{
         "weight", "unit", "mode", "rate", "drift", "hold", "motion", "silent", "garbage", "split", "short",
-        "burst", "fieldbus", "records", "outputs", "set", "pace", "baud", "pc-nak", "upload-silent",
+        "burst", "fieldbus", "records", "outputs", "set", "held", "faults", "pace", "baud", "pc-nak", "upload-silent",
         "ready-after", "no-stx", "split-records", "loader", "loader nak", "loader silent", "loader drop",
         "loader reload", "loader clear", "status", "help", "quit"};
     // The program's help (its description lists the console's commands) knows them all.

@@ -310,6 +310,25 @@ TEST_F(ParameterFileTest, SavingKeepsWhatTheFileHoldsBesidesOurKeys)
     EXPECT_EQ(valueIn(after, "Configuration", "Com1 Baud"), "7");
 }
 
+TEST_F(ParameterFileTest, AByteOrderMarkHidesNoSectionAndIsKeptBySave)
+{
+    // Saved by a text editor that starts UTF-8 files with a byte-order mark.
+    const QByteArray bom("\xEF\xBB\xBF");
+    writeAll(path(), bom + crlf("[Configuration]\nTime=0\nCom1 Baud=4\n"));
+    ParameterSet s;
+    readParameterFile(path(), s);
+    EXPECT_EQ(s.TimeEdit, 0);
+    EXPECT_EQ(s.Com1Baud, 4);
+    ASSERT_TRUE(writeParameterFile(path(), s).ok);
+    const QByteArray after = readAll(path());
+    EXPECT_TRUE(after.startsWith(bom + crlf("[Configuration]\nTime=0\n"))) << after.left(40).constData();
+    EXPECT_EQ(after.count("[Configuration]"), 1) << "one [Configuration], so a download reads the saved values";
+    EXPECT_EQ(after.count(bom), 1);
+    ParameterSet back;
+    readParameterFile(path(), back);
+    EXPECT_EQ(back.Com1Baud, 4);
+}
+
 TEST(CustomOutputs, MissingOrEmptySecondOutputCopiesTheFirst)
 {
     for (const char* second : {"", "[Custom Output 2]\n"}) {

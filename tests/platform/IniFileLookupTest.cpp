@@ -35,7 +35,8 @@ TEST(IniFileLookup, WritesReplaceInPlaceAndAppendToTheirSection)
     ini.writeString("One", "Added", "2");
     ini.writeString("Two", "y", "3");
     ini.writeString("Three", "z", "4");
-    EXPECT_EQ(ini.toBytes(), QByteArray("[One]\r\nKEY=new\r\nAdded=2\r\n\r\n[Two]\nx=1\r\ny=3\r\n[Three]\r\nz=4\r\n"));
+    // New lines end as the lines before them: LF in [Two] and after it.
+    EXPECT_EQ(ini.toBytes(), QByteArray("[One]\r\nKEY=new\r\nAdded=2\r\n\r\n[Two]\nx=1\ny=3\n[Three]\nz=4\n"));
     // A value that looks like a section does not start one.
     ini.writeString("One", "Added", "[Two]");
     EXPECT_EQ(ini.readString("One", "Added", "-"), "[Two]");

@@ -105,11 +105,46 @@ TEST(IniFileWrite, NewSectionGoesToTheEndOfTheFile)
     EXPECT_EQ(empty.toBytes(), QByteArray("[S]\r\nK=1\r\n"));
 }
 
-TEST(IniFileWrite, LfOnlyFilesKeepTheirLinesAndGetCrLfForNewOnes)
+TEST(IniFileWrite, NewLinesEndAsTheLinesOfTheirSectionDo)
 {
-    IniFile ini = fromText("[A]\nX=1\n");
-    ini.writeString("A", "Y", "2");
-    EXPECT_EQ(ini.toBytes(), QByteArray("[A]\nX=1\nY=2\r\n"));
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* section;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"LF file, new key", "[A]\nX=1\n", "A", "[A]\nX=1\nY=2\n"},
+        {"LF file, last line without its end", "[A]\nX=1", "A", "[A]\nX=1\nY=2\n"},
+        {"LF file, new section", "[A]\nX=1\n", "B", "[A]\nX=1\n[B]\nY=2\n"},
+        {"CR LF section of a mixed file", "[A]\r\nX=1\r\n[B]\nZ=1\n", "A", "[A]\r\nX=1\r\nY=2\r\n[B]\nZ=1\n"},
+        {"LF section of a mixed file", "[A]\r\nX=1\r\n[B]\nZ=1\n", "B", "[A]\r\nX=1\r\n[B]\nZ=1\nY=2\n"},
+        {"LF file, blank line before the next section", "[A]\nX=1\n\n[B]\n", "A", "[A]\nX=1\nY=2\n\n[B]\n"},
+        {"CR file", "[A]\rX=1\r", "A", "[A]\rX=1\rY=2\r"},
+        {"one line without an end", "[A]", "A", "[A]\r\nY=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini = fromText(c.before);
+        ASSERT_TRUE(ini.writeString(c.section, "Y", "2"));
+        EXPECT_EQ(ini.toBytes(), c.after);
+    }
+}
+
+TEST(IniFileRead, Utf8ByteOrderMarkIsSkippedOnReadAndKeptOnWrite)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    IniFile ini = fromText(bom + "[Configuration]\r\nUnits=1\r\n[Calibration]\r\nCapacity=500\r\n");
+    EXPECT_EQ(ini.sections(), QStringList({"Configuration", "Calibration"}));
+    EXPECT_EQ(ini.readInteger("Configuration", "Units", -1), 1);
+    ASSERT_TRUE(ini.writeInteger("Configuration", "Units", 2));
+    ASSERT_TRUE(ini.writeInteger("Configuration", "Tare", 0));
+    EXPECT_EQ(ini.toBytes(), bom + "[Configuration]\r\nUnits=2\r\nTare=0\r\n[Calibration]\r\nCapacity=500\r\n");
+    // A mark anywhere else is data of its line, and a file without one gets none.
+    EXPECT_EQ(fromText("[S]\r\nK=" + bom + "\r\n").readString("S", "K", "?"), QString::fromLatin1(bom));
+    IniFile plain = fromText("[S]\r\nK=1\r\n");
+    plain.writeInteger("S", "K", 2);
+    EXPECT_EQ(plain.toBytes(), QByteArray("[S]\r\nK=2\r\n"));
 }
 
 TEST(IniFileWrite, TextIsSingleByteLatin1)

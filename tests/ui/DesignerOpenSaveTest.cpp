@@ -64,6 +64,16 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }
+    // Types key into the Value cell of row and returns the editor it opened
+    // (the one with the focus: a closed one may not be deleted yet).
+    QLineEdit* typeIntoCell(int row, char key)
+    {
+        page->OutputGrid->setFocus();
+        page->OutputGrid->setCurrentIndex(cell(row, ValueColumn));
+        QTest::keyClick(page->OutputGrid, key);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && editor->objectName() == QLatin1String("OutputGridEditor") ? editor : nullptr;
+    }
     // A complete file as the editor writes the factory set, so that a save
     // adds no key of its own.
     QByteArray completeFile()
@@ -109,6 +119,54 @@ TEST_F(DesignerOpenSaveTest, OpenedAndSavedWithoutAnEditTheFileStaysByteForByte)
         EXPECT_EQ(fileBytes(), before);
         prompts.clear();
     }
+}
+
+TEST_F(DesignerOpenSaveTest, AFileFromATextEditorChangesOnlyWhatTheRulesRewrite)
+{
+    // A file as a text editor or the old program leaves it: a byte-order
+    // mark, LF line ends, keys in other letter cases, "01" for 1, values
+    // outside their lists, and no Inhibit key.
+    QFile fixture(QStringLiteral(DALMET_SOURCE_DIR "/tests/params/golden/text-editor.dat"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray before = fixture.readAll();
+    ASSERT_TRUE(before.startsWith("\xEF\xBB\xBF; KX480 line 3"));
+    ASSERT_FALSE(before.contains('\r'));
+    writeFile(before);
+    open(path());
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(form.TimeEdit->currentIndex(), 1) << "[Configuration] is read after the byte-order mark";
+    EXPECT_FALSE(form.session().isModified());
+    form.FileSaveClick();
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.texts().join(" | ").toStdString();
+
+    // What a plain Open+Save rewrites; every other byte stays.
+    const std::pair<const char*, const char*> rewritten[] = {
+        {"\nTIME=01\n", "\nTIME=1\n"},                  // an index is written as a plain number
+        {"\nLB UNITS=01\n", "\nLB UNITS=1\n"},          // a flag is written as 1 or 0
+        {"\nkg Units=2\n", "\nkg Units=1\n"},
+        {"\nCom1 Mode=02\n", "\nCom1 Mode=2\n"},
+        {"\nPrimary Units=00\n", "\nPrimary Units=0\n"},
+        {"\nTime Row=010\n", "\nTime Row=10\n"},
+        {"\nCount Visible=5\n", "\nCount Visible=0\n"}, // not 0, 1 or 2: not printed
+        {"\nPrinter=01\n", "\nPrinter=1\n"},
+        {"\nLines/Inch=7\n", "\nLines/Inch=-1\n"},     // outside its list: written as -1
+        {"\nchar width=012\n", "\nchar width=12\nInhibit=0\n"}, // appended with the file's own line end
+        {"\nChecksum=01\n", "\nChecksum=1\n"},          // the first one, in [Custom Output]
+        {"\ninclude polarity=2\n", "\ninclude polarity=0\n"},
+    };
+    QByteArray expected = before;
+    for (const auto& [from, to] : rewritten) {
+        ASSERT_EQ(expected.count(from), 1) << from;
+        expected.replace(expected.indexOf(from), qsizetype(strlen(from)), to);
+    }
+    const QByteArray after = fileBytes();
+    EXPECT_EQ(after, expected);
+    // Kept as read: Com1 Baud=07 and Custom Resolution=1 (no item), "Custom
+    // Name = Barrels " (blanks do not count), Node Address=01 and
+    // Setpoint1=0100 (texts), Width=3.00.
+    EXPECT_TRUE(after.contains("\nCom1 Baud=07\n"));
+    EXPECT_TRUE(after.contains("\nCustom Name = Barrels \n"));
+    EXPECT_EQ(after.count("[Configuration]"), 1);
 }
 
 TEST_F(DesignerOpenSaveTest, AnEditElsewhereChangesOnlyItsOwnLine)
@@ -199,6 +257,106 @@ TEST_F(DesignerOpenSaveTest, ClosingBracketTypedIntoALiteralIsRefusedWithAMessag
     page->OutputGrid->setCurrentIndex(cell(1, DataTypeColumn));
     EXPECT_EQ(gridText(6, ValueColumn), "[kgx]");
     EXPECT_EQ(designer.builtFormat, "<A><B><C><G><T>[kgx]");
+}
+
+TEST_F(DesignerOpenSaveTest, OpeningBracketInsideALiteralIsRefusedAndAnOpenOneIsClosed)
+{
+    open("0");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Pages->setCurrentWidget(page);
+    page->Tabs->setCurrentWidget(page->BuildTab);
+    page->OutputGrid->setFocus();
+    QLineEdit* editor = typeIntoCell(6, 'a');
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, '[');
+    EXPECT_TRUE(page->OutputWarning->isVisible());
+    EXPECT_EQ(page->OutputWarning->text(), kOpenBracketMessage);
+    EXPECT_EQ(editor->text(), "a");
+    QTest::keyClick(editor, 'b');
+    EXPECT_EQ(editor->text(), "ab");
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    // "[" as the first character opens the literal; leaving it closes it,
+    // so the weight chosen for the next row stays an item of its own.
+    editor = typeIntoCell(7, '[');
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "kg");
+    EXPECT_FALSE(page->OutputWarning->isVisible());
+    QTest::keyClick(editor, Qt::Key_Return);
+    page->OutputGrid->setCurrentIndex(cell(8, DataTypeColumn));
+    ASSERT_TRUE(designer.TypeClicked(GridMenu::Type, 13)); // "Net Weight"
+    EXPECT_EQ(gridText(6, ValueColumn), "[ab]");
+    EXPECT_EQ(gridText(7, ValueColumn), "[kg]");
+    EXPECT_EQ(gridText(8, ValueColumn), "<N>");
+    EXPECT_EQ(designer.builtFormat, "<A><B><C><G><T>[ab][kg]<N>");
+    EXPECT_EQ(page->OutputStringLabel->text(), "<A> <B> <C> <G> <T> [ab] [kg] <N> ");
+}
+
+TEST_F(DesignerOpenSaveTest, TransferFramingBytesPastedIntoALiteralAreRefusedInTheDownloadsWords)
+{
+    open("0");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Pages->setCurrentWidget(page);
+    page->Tabs->setCurrentWidget(page->BuildTab);
+    struct Case {
+        QString pasted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("b\x02"), "A text item cannot hold <STX>, which the transfer cannot carry: a download would "
+                                  "refuse it."},
+        {QStringLiteral("b\x04"), "A text item cannot hold <EOT>, which the transfer cannot carry: a download would "
+                                  "refuse it."},
+        {QStringLiteral("\x06"), "A text item cannot hold <ACK>, which the transfer cannot carry: a download would "
+                                 "refuse it."},
+        {QStringLiteral("\x15" "b"), "A text item cannot hold <NAK>, which the transfer cannot carry: a download would "
+                                  "refuse it."},
+    };
+    int row = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row);
+        page->OutputWarning->hide();
+        QLineEdit* editor = typeIntoCell(row, 'a');
+        ASSERT_TRUE(editor);
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(page->OutputWarning->isVisible());
+        EXPECT_EQ(page->OutputWarning->text(), QLatin1String(c.message));
+        EXPECT_EQ(designer.row(row).value, "a");
+        QTest::keyClick(editor, Qt::Key_Return);
+        ++row;
+    }
+    // An ESC is data the transfer carries: it is kept.
+    QLineEdit* editor = typeIntoCell(row, 'a');
+    ASSERT_TRUE(editor);
+    QApplication::clipboard()->setText(QStringLiteral("\x1b"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(designer.row(row).value, QStringLiteral("a\x1b"));
+}
+
+TEST_F(DesignerOpenSaveTest, ControlCharactersReadIntoATokenStayWhileTheUserTypesBesideThem)
+{
+    const QByteArray base = completeFile();
+    writeFile(withValue(base, "Custom Output", "Motion Token", "\x1bM\t"));
+    open(path());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Pages->setCurrentWidget(page);
+    page->Tabs->setCurrentWidget(page->TokensTab);
+    QLineEdit* motion = page->Motion_Token;
+    ASSERT_EQ(motion->text(), QStringLiteral("\x1bM\t"));
+    motion->setFocus();
+    motion->setCursorPosition(2);
+    QTest::keyClick(motion, 'x');
+    EXPECT_EQ(motion->text(), QStringLiteral("\x1bMx\t"));
+    // A control character the user pastes is still dropped.
+    QApplication::clipboard()->setText(QStringLiteral("\x1by"));
+    QTest::keyClick(motion, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(motion->text(), QStringLiteral("\x1bMxy\t"));
+    form.FileSaveClick();
+    EXPECT_EQ(IniFile(path()).readString("Custom Output", "Motion Token", "?"), QStringLiteral("\x1bMxy\t"));
 }
 
 TEST_F(DesignerOpenSaveTest, OverlongStreamFormatAsksBeforeTheFirstKeystroke)

@@ -1,5 +1,5 @@
 // The ticket page's fields at the paper's edge: a click changes nothing, a
-// drag starts from the field's own place (also with the page scrolled), the
+// drag lands where its outline is shown (also with the page scrolled), the
 // hint keeps its form and the off-page note goes to the status line. Also the
 // grid's context menu through a real event, a preset picked again, and the
 // grid showing what a save writes.
@@ -101,27 +101,29 @@ TEST_F(TicketFieldClickTest, AClickOnAFieldAtThePapersEdgeChangesNothing)
     EXPECT_EQ(IniFile(path()).readString("Ticket Format", "ID Col", "?"), "26");
 }
 
-TEST_F(TicketFieldClickTest, ADragStartsFromTheFieldsOwnPlace)
+TEST_F(TicketFieldClickTest, ADragOfAFieldAtThePapersEdgeLandsWhereItsOutlineIsShown)
 {
     openFile(kThreeInchPaper);
     showPage();
     TicketText* id = page->Paper->text(Id);
-    // Two columns further right: still off the page.
+    // 24 pixels right of where ID is drawn (188): the outline's left is at
+    // 212, nearest column 18 (216), on the page.
     QTest::mousePress(id, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(id, QPoint(29, 5));
     EXPECT_EQ(page->Paper->outline()->pos() - page->Paper->pos(), QPoint(212, 160))
         << "the outline moves from where the field is drawn";
     QTest::mouseRelease(id, Qt::LeftButton, {}, QPoint(29, 5));
-    EXPECT_EQ(cell(Id, 3), "28");
+    EXPECT_EQ(cell(Id, 3), "18");
     EXPECT_EQ(cell(Id, 2), "10");
+    EXPECT_FALSE(id->isOffPage());
+    EXPECT_EQ(id->pos(), QPoint(216, 160));
     EXPECT_TRUE(form.session().isModified());
 
-    // Six columns back from column 28: column 22, on the page.
+    // Six columns back from column 18: column 12.
     QTest::mousePress(id, Qt::LeftButton, {}, QPoint(50, 5));
     QTest::mouseRelease(id, Qt::LeftButton, {}, QPoint(-22, 5));
-    EXPECT_EQ(cell(Id, 3), "22");
-    EXPECT_FALSE(id->isOffPage());
-    EXPECT_EQ(id->pos(), QPoint(264, 160));
+    EXPECT_EQ(cell(Id, 3), "12");
+    EXPECT_EQ(id->pos(), QPoint(144, 160));
 }
 
 TEST_F(TicketFieldClickTest, ADragWithThePageScrolledCountsTheScroll)

@@ -1,6 +1,8 @@
 #include "ui/customoutput/OutputGrid.h"
 
+#include "link/ControlNames.h"
 #include "platform/IniFile.h"
+#include "transfer/FramingBytes.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,6 +24,16 @@ namespace {
 // The colour of the grid's fixed cells.
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 
+} // namespace
+
+QString framingRefusal(QChar byte)
+{
+    return QStringLiteral("A text item cannot hold %1, which the transfer cannot carry: a download would refuse it.")
+        .arg(controlMark(byte.unicode()));
+}
+
+namespace {
+
 class LiteralValidator : public QValidator {
 public:
     LiteralValidator(CustomOutputDesigner& designer, int row, QObject* parent)
@@ -35,9 +47,18 @@ public:
         // Any byte but a line break or NUL: a tab is what a tab-separated
         // output needs. The bytes 0x80 to 0x9f are typed as they are shown.
         QString bytes;
-        if (!customoutput::typedBytes(input, &bytes) || IniFile::holdsLineBreak(bytes))
+        if (!customoutput::typedBytes(input, &bytes))
             return Invalid;
-        if (const QString why = customoutput::literalRefusal(bytes); !why.isEmpty()) {
+        // The bytes that frame a transfer would make a download refuse the
+        // whole set later: they are refused here, in the download's words.
+        for (const QChar c : bytes)
+            if (transfer::isFramingByte(c)) {
+                designer_.refuse(framingRefusal(c));
+                return Invalid;
+            }
+        if (IniFile::holdsLineBreak(bytes))
+            return Invalid;
+        if (const QString why = customoutput::literalRefusal(bytes, designer_.row(row_).value); !why.isEmpty()) {
             designer_.refuse(why);
             return Invalid;
         }

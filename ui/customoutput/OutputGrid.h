@@ -13,6 +13,10 @@ class QTableView;
 
 namespace dalmet::ui {
 
+// Why a byte typed or pasted into a literal is refused: it frames a transfer
+// (CR, LF, NUL, STX, EOT, ACK, NAK), so a download could not carry it.
+QString framingRefusal(QChar byte);
+
 class OutputGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:

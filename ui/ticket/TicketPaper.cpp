@@ -167,9 +167,9 @@ bool TicketPaper::eventFilter(QObject* watched, QEvent* e)
         const QPoint global = me->globalPosition().toPoint();
         Q_EMIT textPressed(t->tag());
         if (me->button() == Qt::LeftButton && !drag_) {
-            // The drag starts from the field's own place, not from the edge
-            // where a field off the page is drawn.
-            drag_ = Drag{t->tag(), {layout_.position(t->tag()), global, scrollPosition()}, t->pos()};
+            // The drag starts from where the field is drawn: the outline
+            // shows there, and the drop lands where the outline is.
+            drag_ = Drag{t->tag(), {t->pos(), global, scrollPosition()}};
             outline_->move(pos() + t->pos());
             outline_->show();
             outline_->raise();
@@ -200,8 +200,7 @@ bool TicketPaper::eventFilter(QObject* watched, QEvent* e)
 void TicketPaper::moveOutline(QPoint globalCursor)
 {
     // The outline moves from where the text is drawn, by as much as the cursor and the page moved.
-    const dalmet::ticket::DragStart drawn{drag_->drawnAt, drag_->start.cursor, drag_->start.scroll};
-    outline_->move(pos() + dalmet::ticket::dropPosition(drawn, globalCursor, scrollPosition()));
+    outline_->move(pos() + dalmet::ticket::dropPosition(drag_->start, globalCursor, scrollPosition()));
 }
 
 void TicketPaper::endDrag(QPoint globalCursor, bool drop)

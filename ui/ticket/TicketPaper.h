@@ -68,8 +68,9 @@ protected:
 private:
     struct Drag {
         int tag = 0;
-        dalmet::ticket::DragStart start; // from the text's own place
-        QPoint drawnAt;                  // where the text is drawn (at the edge when off the page)
+        // From where the text is drawn (at the edge when its place is off
+        // the page), so that the drop lands where the outline is shown.
+        dalmet::ticket::DragStart start;
     };
     QPoint scrollPosition() const;
     void moveOutline(QPoint globalCursor);
