@@ -27,7 +27,7 @@
 # each frame; judged on a build without sanitizers only).
 # Reported: the figures, then "soak: PASS" (exit 0) or "soak: FAIL" (exit 1).
 #
-# Uses build-asan/ (AddressSanitizer and UBSan) when it holds the three
+# Uses build-san/ (AddressSanitizer and UBSan) when it holds the three
 # programs, else build/; SOAK_BUILD names another folder.
 set -uo pipefail
 
@@ -48,8 +48,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SOAK_BUILD:-}
 if [ -z "$build" ]; then
   build=$root/build
-  if [ -x "$root/build-asan/dalmet" ] && [ -x "$root/build-asan/dalmet-cli" ] && [ -x "$root/build-asan/kx480sim" ]; then
-    build=$root/build-asan
+  if [ -x "$root/build-san/dalmet" ] && [ -x "$root/build-san/dalmet-cli" ] && [ -x "$root/build-san/kx480sim" ]; then
+    build=$root/build-san
   fi
 fi
 for program in dalmet dalmet-cli kx480sim; do
