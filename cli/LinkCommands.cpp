@@ -69,7 +69,8 @@ int runMonitor(CliContext& ctx)
         output.finish();
         return code;
     };
-    QObject::connect(station.get(), &IndicatorStation::frameDecoded, station.get(),
+    // Every frame as it arrived, also those the display skipped for a newer one.
+    QObject::connect(station.get(), &IndicatorStation::frameReceived, station.get(),
                      [&](const DisplayReading& r) {
                          if (count && printed >= *count)
                              return;

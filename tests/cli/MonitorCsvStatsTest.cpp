@@ -41,6 +41,27 @@ TEST_F(MonitorCsvStats, CsvHasTheHeaderAndARowPerFrame)
             << lines[i].toStdString();
 }
 
+// At 20 frames a second the poll ticks only every 100 ms: every frame is a
+// row all the same, with the time it came.
+TEST_F(MonitorCsvStats, ARowForEveryFrameNotOnlyEachTicksNewest)
+{
+    ASSERT_TRUE(sim.start(kScale + QStringList{QStringLiteral("--rate"), QStringLiteral("20")}));
+    const CliRun r = cli({QStringLiteral("monitor"), QStringLiteral("--seconds"), QStringLiteral("3"),
+                          QStringLiteral("--csv")});
+    ASSERT_EQ(r.exitCode, 0) << shown(r);
+    const QStringList rows = linesOf(r.out).mid(1);
+    // Three seconds hold 60 frames and 30 ticks; a busy machine may lose a few frames.
+    EXPECT_GE(rows.size(), 45) << shown(r);
+    // Measured: the frames' own times, 50 ms apart on average, never out of order.
+    QList<qint64> ms;
+    for (const QString& row : rows)
+        ms << QDateTime::fromString(row.section(QLatin1Char(','), 0, 0), Qt::ISODateWithMs).toMSecsSinceEpoch();
+    ASSERT_GE(ms.size(), 2);
+    for (int i = 1; i < ms.size(); ++i)
+        EXPECT_GE(ms[i], ms[i - 1]);
+    EXPECT_LT(double(ms.last() - ms.first()) / double(ms.size() - 1), 75.0);
+}
+
 TEST_F(MonitorCsvStats, StatsCloseTheOutputInEachFormat)
 {
     ASSERT_TRUE(sim.start(kScale));

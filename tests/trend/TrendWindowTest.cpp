@@ -109,6 +109,47 @@ TEST_F(TrendWindowTest, FramesReachThePlotAndTheFigures)
     EXPECT_TRUE(w->RefreshTimer->isActive());
 }
 
+TEST_F(TrendWindowTest, EveryFrameReachesTheTrendAndTheRecordingWithItsOwnTime)
+{
+    TrendWindow* w = openTrend();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("every.csv"));
+    prompts.files.push_back(path);
+    QTest::mouseClick(w->RecordButton, Qt::LeftButton);
+    ASSERT_TRUE(form->Trend->recorder().recording());
+
+    // 20 frames in one second, 50 ms apart; the poll ticks every 100 ms.
+    qint64 now = QDateTime(QDate(2026, 12, 15), QTime(18, 43, 4), Qt::UTC).toMSecsSinceEpoch();
+    form->link->setClock([&now] { return now; });
+    for (int i = 0; i < 20; ++i) {
+        port->feed(displayFrame(i % 2 ? "12.51" : "12.50", ' ', "KG", "GR"));
+        if (i % 2 == 1)
+            form->PollTimerTimer();
+        now += 50;
+    }
+    EXPECT_EQ(form->Trend->series().sampleCount(), 20u);
+    const trend::Samples& samples = form->Trend->series().runs().back().samples;
+    ASSERT_EQ(samples.size(), 20u);
+    EXPECT_EQ(samples[1].ms - samples[0].ms, 50);
+    EXPECT_EQ(samples[19].ms - samples[0].ms, 950);
+
+    QTest::mouseClick(w->StopButton, Qt::LeftButton);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 22); // the header, 20 rows and the empty piece after the last line end
+    const char* const times[] = {"2026-12-15T18:43:04.000Z", "2026-12-15T18:43:04.050Z", "2026-12-15T18:43:04.100Z",
+                                 "2026-12-15T18:43:04.150Z", "2026-12-15T18:43:04.200Z", "2026-12-15T18:43:04.250Z",
+                                 "2026-12-15T18:43:04.300Z", "2026-12-15T18:43:04.350Z", "2026-12-15T18:43:04.400Z",
+                                 "2026-12-15T18:43:04.450Z", "2026-12-15T18:43:04.500Z", "2026-12-15T18:43:04.550Z",
+                                 "2026-12-15T18:43:04.600Z", "2026-12-15T18:43:04.650Z", "2026-12-15T18:43:04.700Z",
+                                 "2026-12-15T18:43:04.750Z", "2026-12-15T18:43:04.800Z", "2026-12-15T18:43:04.850Z",
+                                 "2026-12-15T18:43:04.900Z", "2026-12-15T18:43:04.950Z"};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(lines[i + 1].startsWith(QByteArray(times[i]) + (i % 2 ? ",12.51," : ",12.50,")))
+            << lines[i + 1].toStdString();
+}
+
 TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)
 {
     TrendWindow* w = openTrend();
