@@ -62,6 +62,45 @@ TEST_F(MonitorCsvStats, ARowForEveryFrameNotOnlyEachTicksNewest)
     EXPECT_LT(double(ms.last() - ms.first()) / double(ms.size() - 1), 75.0);
 }
 
+// A full disk loses the readings: said, and no success. A reader that has
+// seen enough (| head) is how a script ends a stream: success, no word.
+TEST_F(MonitorCsvStats, AFullDiskFailsAndAClosedPipeEndsQuietly)
+{
+    ASSERT_TRUE(sim.start(kScale));
+    const QStringList device{QStringLiteral("--device"), sim.device()};
+    const struct {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"monitor --csv", {"monitor", "--csv", "--count", "3"}},
+        {"monitor, endless", {"monitor"}},
+        {"monitor --json --stats", {"monitor", "--json", "--stats", "--seconds", "30"}},
+        {"weight", {"weight"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        home.start(p, device + c.args);
+        ASSERT_TRUE(p.waitForFinished(kRunLimitMs));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+        EXPECT_EQ(err, QStringLiteral("dalmet-cli: writing the output failed: No space left on device\n"));
+    }
+
+    QProcess p;
+    p.setProgram(QStringLiteral("bash"));
+    p.setProcessEnvironment(home.environment());
+    p.setArguments({QStringLiteral("-c"),
+                    QStringLiteral("\"%1\" --device %2 monitor --csv | head -2; exit ${PIPESTATUS[0]}")
+                        .arg(kCli, sim.device())});
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(kRunLimitMs));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(linesOf(QString::fromLocal8Bit(p.readAllStandardOutput())).size(), 2);
+    EXPECT_EQ(p.readAllStandardError(), QByteArray());
+}
+
 TEST_F(MonitorCsvStats, StatsCloseTheOutputInEachFormat)
 {
     ASSERT_TRUE(sim.start(kScale));
