@@ -11,6 +11,9 @@
 // redraw (plot, figures and paint) with the full two hours on screen, as wall
 // time and as the main thread's CPU time (the fairer figure on a busy machine).
 //
+// Flickering: redraws of 1,000 readings alternating between a number and
+// "-OL-" on each span, and of two hours with one reading in ten over range.
+//
 //   trend_bench [--seconds N]     (live run, default 60 s)
 #include "BenchSupport.h"
 #include "sim/Indicator.h"
@@ -176,6 +179,49 @@ void twoHours(TMainForm& form)
                 percentile(cpuMs, 50), percentile(cpuMs, 99));
 }
 
+// Redraws of readings that flicker between a number and none: 1,000
+// alternating readings at 10 a second on each span, and two hours at 10 a
+// second with one in ten over range. Goal: a redraw under 16 ms.
+void flickering(TMainForm& form)
+{
+    dalmet::trend::TrendSession& session = *form.Trend;
+    TrendWindow& w = *form.TrendForm;
+    w.RefreshTimer->stop();
+    const auto timeRedraws = [&](const char* what, int span) {
+        w.SpanBox->setCurrentIndex(w.SpanBox->findData(span));
+        std::vector<double> ms, cpuMs;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer r;
+            const qint64 cpu0 = threadCpuNs();
+            r.start();
+            w.refresh();
+            w.repaint();
+            ms.push_back(double(r.nsecsElapsed()) / 1e6);
+            cpuMs.push_back(double(threadCpuNs() - cpu0) / 1e6);
+        }
+        std::printf("%s, %d-minute span: %d pieces of line, %d points; redraw wall p50 %.2f ms, p99 %.2f ms, "
+                    "max %.2f ms; CPU p50 %.2f ms, p99 %.2f ms\n",
+                    what, span, w.Chart->drawnLines(), w.Chart->drawnPoints(), percentile(ms, 50),
+                    percentile(ms, 99), percentile(ms, 100), percentile(cpuMs, 50), percentile(cpuMs, 99));
+    };
+    // Each fill a day after the last: the readings before it are let go.
+    qint64 end = QDateTime::currentMSecsSinceEpoch();
+    const auto fill = [&](int readings, int noNumberEvery) {
+        end += 24LL * 3600 * 1000;
+        session.setClock([end] { return end; });
+        session.displayBlanked(QStringLiteral("bench"));
+        for (int i = 0; i < readings; ++i) {
+            const char* frame = i % noNumberEvery == 1 ? "   -OL- KG GR    " : (i % 4 ? "  12.51 KG GR    " : "  12.50 KG GR    ");
+            session.addReading(dalmet::readingFromFrame(frame, QDateTime::fromMSecsSinceEpoch(end - (readings - i) * 100LL)));
+        }
+    };
+    fill(1000, 2);
+    for (int span : {1, 5, 120})
+        timeRedraws("1,000 alternating readings", span);
+    fill(72000, 10);
+    timeRedraws("two hours, one reading in ten over range", 120);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,6 +251,7 @@ int main(int argc, char** argv)
     if (const int rc = liveRun(form, seconds); rc != 0)
         return rc;
     twoHours(form);
+    flickering(form);
     ComForm = nullptr;
     MainForm = nullptr;
     return 0;

@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowOnFakePort.h"
+#include "station/DisplayReading.h"
 #include "trend/TrendSession.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -148,6 +149,26 @@ TEST_F(TrendWindowTest, EveryFrameReachesTheTrendAndTheRecordingWithItsOwnTime)
     for (int i = 0; i < 20; ++i)
         EXPECT_TRUE(lines[i + 1].startsWith(QByteArray(times[i]) + (i % 2 ? ",12.51," : ",12.50,")))
             << lines[i + 1].toStdString();
+}
+
+// An over-range flickering on and off at every other frame: a few pieces of
+// line, bounded by the plot's pixel columns, not one each.
+TEST_F(TrendWindowTest, AFlickeringOverRangeDrawsNoMorePiecesThanColumns)
+{
+    TrendWindow* w = openTrend();
+    const qint64 end = QDateTime::currentMSecsSinceEpoch();
+    form->Trend->setClock([end] { return end; });
+    for (int i = 0; i < 1000; ++i)
+        form->Trend->addReading(readingFromFrame(i % 2 ? "   -OL- KG GR    " : "  12.50 KG GR    ",
+                                                 QDateTime::fromMSecsSinceEpoch(end - 100'000 + i * 100)));
+    w->refresh();
+    const int columns = int(w->Chart->plotArea().width());
+    // Five minutes over some 800 columns: 375 ms each, wider than every break.
+    EXPECT_EQ(w->Chart->drawnLines(), 1);
+    w->SpanBox->setCurrentIndex(w->SpanBox->findData(1));
+    // One minute: 75 ms columns; each break leaves 200 ms.
+    EXPECT_EQ(w->Chart->drawnLines(), 300);
+    EXPECT_LE(w->Chart->drawnLines(), columns);
 }
 
 TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)

@@ -10,7 +10,7 @@
 
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QLineSeries>
+#include <QPainterPath>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QValueAxis>
@@ -35,6 +35,8 @@ public:
     std::function<void(qint64, qint64)> zoomRequested;
     int drawnPoints_ = 0;
     int drawnLines_ = 0;
+    // The line of the last render, in milliseconds and weight.
+    PlotPieces line_;
     QDateTimeAxis* axisX_;
     QValueAxis* axisY_;
 
@@ -45,10 +47,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    QLineSeries* lineAt(int i);
     qint64 msAt(int x) const;
+    void drawLine(QPainter* painter, const QRectF& area) const;
 
-    std::vector<QLineSeries*> lines_;
     // Shading and marks of the last render.
     std::vector<Stretch> motion_, range_, hold_, net_;
     QRubberBand* band_ = nullptr;
@@ -99,21 +100,6 @@ TrendPlot::TrendPlot(QWidget* parent)
     band_ = new QRubberBand(QRubberBand::Rectangle, this);
 }
 
-QLineSeries* TrendPlot::lineAt(int i)
-{
-    while (int(lines_.size()) <= i) {
-        auto* s = new QLineSeries;
-        QPen pen(kLineColour);
-        pen.setWidthF(1.5);
-        s->setPen(pen);
-        chart()->addSeries(s);
-        s->attachAxis(axisX_);
-        s->attachAxis(axisY_);
-        lines_.push_back(s);
-    }
-    return lines_[std::size_t(i)];
-}
-
 void TrendPlot::render(const TrendSession& session)
 {
     const TimeRange range = session.shownRange();
@@ -121,33 +107,23 @@ void TrendPlot::render(const TrendSession& session)
     const QString unit = figuresOver(series, range.fromMs, range.toMs).unit;
     const int columns = std::max(1, int(chart()->plotArea().width()));
 
-    int used = 0;
+    // One axis, one unit: runs in another unit are not drawn against it.
+    std::vector<const Run*> runs;
+    for (const Run& run : series.runs())
+        if (run.unit == unit)
+            runs.push_back(&run);
+    line_ = reduceRuns(runs, range.fromMs, range.toMs, columns);
     drawnPoints_ = 0;
     double lo = 0, hi = 0;
     bool any = false;
-    QList<QPointF> points;
-    for (const Run& run : series.runs()) {
-        // One axis, one unit: runs in another unit are not drawn against it.
-        if (run.unit != unit || run.samples.empty() || run.samples.back().ms < range.fromMs
-            || run.samples.front().ms > range.toMs)
-            continue;
-        for (const auto& piece : reduceRun(run, range.fromMs, range.toMs, columns)) {
-            points.clear();
-            points.reserve(qsizetype(piece.size()));
-            for (const PlotPoint& p : piece) {
-                points.append(QPointF(double(p.ms), p.value));
-                lo = any ? std::min(lo, p.value) : p.value;
-                hi = any ? std::max(hi, p.value) : p.value;
-                any = true;
-            }
-            drawnPoints_ += int(points.size());
-            lineAt(used++)->replace(points);
+    for (const auto& piece : line_)
+        for (const PlotPoint& p : piece) {
+            lo = any ? std::min(lo, p.value) : p.value;
+            hi = any ? std::max(hi, p.value) : p.value;
+            any = true;
+            ++drawnPoints_;
         }
-    }
-    for (std::size_t i = std::size_t(used); i < lines_.size(); ++i)
-        if (lines_[i]->count() > 0)
-            lines_[i]->clear();
-    drawnLines_ = used;
+    drawnLines_ = int(line_.size());
 
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(range.fromMs), QDateTime::fromMSecsSinceEpoch(range.toMs));
     // A flat line still gets a few display steps of room around it.
@@ -192,8 +168,12 @@ void TrendPlot::drawForeground(QPainter* painter, const QRectF& rect)
     band(range_, area.top(), area.height(), kRangeShade);
     band(hold_, area.bottom() - 10, 4, kHoldMark);
     band(net_, area.bottom() - 5, 4, kNetMark);
+    drawLine(painter, area);
     painter->restore();
 }
+
+
+
 
 qint64 TrendPlot::msAt(int x) const
 {
