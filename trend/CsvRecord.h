@@ -19,10 +19,18 @@ QByteArray csvRow(const DisplayReading& r); // with its line end
 // either end (which spreadsheet programs would otherwise lose).
 QByteArray csvField(const QByteArray& text);
 
+// "1 row", "2 rows".
+QString rowsText(qint64 rows);
+
+// Writes all the bytes. False with the system's reason in `why` when it
+// would not take them all: a write the system takes only in part says why
+// only when asked for the rest ("File too large", "No space left on device").
+bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString* why);
+
 // Writes rows to a file as they come. Each row is handed to the system in
 // one write, at once: a program that is stopped loses nothing already
-// shown as written. A failing write stops the recording; the file then
-// holds every row written before it.
+// shown as written. A failing write stops the recording; the file is cut
+// back to the rows written before it, so no half row ends it.
 class CsvRecorder {
 public:
     CsvRecorder() = default;
@@ -44,7 +52,9 @@ public:
     QString error() const { return error_; }
 
 private:
-    bool writeLine(const QByteArray& line);
+    // Writes a whole line or nothing: a line the system took only in part is
+    // cut off again. False with the system's reason in `why`.
+    bool writeLine(const QByteArray& line, QString* why);
 
     QFile file_;
     QString path_;

@@ -240,6 +240,8 @@ TEST_F(TrendWindowTest, RecordShowsTheFileAndRowsAndStopClosesIt)
     ASSERT_TRUE(form->Trend->recorder().recording());
     EXPECT_FALSE(w->RecordButton->isEnabled());
     receive(displayFrame("12.50", ' ', "KG", "GR"));
+    w->refresh();
+    EXPECT_TRUE(w->RecordLabel->text().contains(QStringLiteral("\n1 row, "))) << w->RecordLabel->text().toStdString();
     receive(displayFrame("12.51", ' ', "KG", "GR"));
     w->refresh();
     EXPECT_TRUE(w->RecordLabel->text().contains(path)) << w->RecordLabel->text().toStdString();

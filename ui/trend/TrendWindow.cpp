@@ -171,16 +171,15 @@ void TrendWindow::showRecordState()
     StopButton->setEnabled(rec.recording());
     QString text;
     if (rec.recording()) {
-        text = QStringLiteral("Recording to %1\n%2 rows, %3 recorded")
-                   .arg(QDir::toNativeSeparators(rec.path()))
-                   .arg(rec.rows())
-                   .arg(durationText(session_->now() - session_->recordingStartedMs()));
+        text = QStringLiteral("Recording to %1\n%2, %3 recorded")
+                   .arg(QDir::toNativeSeparators(rec.path()), rowsText(rec.rows()),
+                        durationText(session_->now() - session_->recordingStartedMs()));
         if (session_->displayBlank())
             text += QStringLiteral("\nPaused while the display is blank");
     } else if (!recordError_.isEmpty()) {
         text = recordError_;
     } else if (!rec.path().isEmpty()) {
-        text = QStringLiteral("Recorded %1 rows to %2").arg(rec.rows()).arg(QDir::toNativeSeparators(rec.path()));
+        text = QStringLiteral("Recorded %1 to %2").arg(rowsText(rec.rows()), QDir::toNativeSeparators(rec.path()));
     } else {
         text = QStringLiteral("Not recording");
     }
