@@ -8,7 +8,7 @@
 
 namespace dalmet::trend {
 
-void FigureCounter::add(const QString& unit, const Sample& s)
+void FigureCounter::add(const QString& unit, const Sample& s, int decimals)
 {
     ++fig_.frames;
     if (s.flags & kMotion)
@@ -21,6 +21,7 @@ void FigureCounter::add(const QString& unit, const Sample& s)
     }
     if (unit != fig_.unit)
         return;
+    fig_.decimals = std::max(fig_.decimals, decimals);
     const double x = s.value;
     if (fig_.values == 0) {
         fig_.min = fig_.max = x;
@@ -62,7 +63,7 @@ Figures figuresOver(const Series& series, qint64 fromMs, qint64 toMs)
         const auto first = std::lower_bound(run.samples.begin(), run.samples.end(), fromMs,
                                             [](const Sample& a, qint64 t) { return a.ms < t; });
         for (auto s = first; s != run.samples.end() && s->ms <= toMs; ++s)
-            counter.add(run.unit, *s);
+            counter.add(run.unit, *s, run.decimals);
     }
     return counter.figures();
 }

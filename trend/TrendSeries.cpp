@@ -1,5 +1,7 @@
 #include "trend/TrendSeries.h"
 
+#include "link/FrameDecoder.h"
+
 #include <algorithm>
 
 namespace dalmet::trend {
@@ -21,9 +23,12 @@ Sample sampleFromReading(const DisplayReading& r)
     return s;
 }
 
-void Series::append(const DisplayReading& r) { append(r.unit, sampleFromReading(r)); }
+void Series::append(const DisplayReading& r)
+{
+    append(r.unit, sampleFromReading(r), r.value ? weightDecimalsOf(r.weight) : 0);
+}
 
-void Series::append(const QString& unit, const Sample& s)
+void Series::append(const QString& unit, const Sample& s, int decimals)
 {
     const bool newRun = runs_.empty() || broken_ || runs_.back().unit != unit || runs_.back().samples.empty()
         || s.ms - runs_.back().samples.back().ms > kGapMs
@@ -31,8 +36,10 @@ void Series::append(const QString& unit, const Sample& s)
         || s.ms < runs_.back().samples.back().ms;
     broken_ = false;
     if (newRun)
-        runs_.push_back(Run{unit, {}});
+        runs_.push_back(Run{unit, {}, 0});
     runs_.back().samples.push_back(s);
+    if (s.hasValue())
+        runs_.back().decimals = std::max(runs_.back().decimals, decimals);
     dropOld(s.ms);
 }
 

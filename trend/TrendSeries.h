@@ -37,7 +37,10 @@ using Samples = std::deque<Sample>;
 
 struct Run {
     QString unit; // "" when no unit is lit
-    Samples samples;
+    Samples samples{};
+    // Digits after the point the run's numbers were shown with (the most of
+    // them): a run in g keeps its own when kg follows.
+    int decimals = 0;
 };
 
 Sample sampleFromReading(const DisplayReading& r);
@@ -50,7 +53,7 @@ public:
     static constexpr qint64 kKeepMs = 120LL * 60 * 1000;
 
     void append(const DisplayReading& r);
-    void append(const QString& unit, const Sample& s);
+    void append(const QString& unit, const Sample& s, int decimals = 0);
     // The link dropped or the display was blanked: the next frame starts a new run.
     void breakRun() { broken_ = true; }
     void clear();

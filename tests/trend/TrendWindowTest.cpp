@@ -171,6 +171,28 @@ TEST_F(TrendWindowTest, AFlickeringOverRangeDrawsNoMorePiecesThanColumns)
     EXPECT_LE(w->Chart->drawnLines(), columns);
 }
 
+TEST_F(TrendWindowTest, TheAxisKeepsTheDecimalsOfTheReadingsItShows)
+{
+    TrendWindow* w = openTrend();
+    qint64 now = QDateTime::currentMSecsSinceEpoch() - 1000; // all shown on the live plot
+    form->link->setClock([&now] { return now; });
+    receive(displayFrame("12.50", ' ', "KG", "GR"));
+    now += 50;
+    receive(displayFrame("12.55", ' ', "KG", "GR"));
+    const qint64 kgEnd = now;
+    now += 50;
+    receive(displayFrame("12550", ' ', "G ", "GR"));
+    w->refresh();
+    EXPECT_EQ(w->Chart->valueAxisLabelFormat(), QStringLiteral("%.0f"));
+    // Zoomed into the kg part, after the switch to g.
+    form->Trend->zoomTo(kgEnd - 60'000, kgEnd);
+    w->refresh();
+    EXPECT_EQ(w->Chart->valueAxisTitle(), QStringLiteral("Weight (kg)"));
+    EXPECT_EQ(w->Chart->valueAxisLabelFormat(), QStringLiteral("%.2f"));
+    EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Peak-to-peak: 0.05 kg")))
+        << w->FiguresLabel->text().toStdString();
+}
+
 TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)
 {
     TrendWindow* w = openTrend();

@@ -72,6 +72,7 @@ void TrendChartView::render(const TrendSession& session) { plot_->render(session
 int TrendChartView::drawnPoints() const { return plot_->drawnPoints_; }
 int TrendChartView::drawnLines() const { return plot_->drawnLines_; }
 QString TrendChartView::valueAxisTitle() const { return plot_->axisY_->titleText(); }
+QString TrendChartView::valueAxisLabelFormat() const { return plot_->axisY_->labelFormat(); }
 qint64 TrendChartView::timeAxisFromMs() const { return plot_->axisX_->min().toMSecsSinceEpoch(); }
 QRectF TrendChartView::plotArea() const { return plot_->chart()->plotArea(); }
 double TrendChartView::plotHeight() const { return plot_->chart()->size().height(); }
@@ -104,7 +105,8 @@ void TrendPlot::render(const TrendSession& session)
 {
     const TimeRange range = session.shownRange();
     const Series& series = session.series();
-    const QString unit = figuresOver(series, range.fromMs, range.toMs).unit;
+    const Figures shown = figuresOver(series, range.fromMs, range.toMs);
+    const QString& unit = shown.unit;
     const int columns = std::max(1, int(chart()->plotArea().width()));
 
     // One axis, one unit: runs in another unit are not drawn against it.
@@ -127,14 +129,17 @@ void TrendPlot::render(const TrendSession& session)
 
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(range.fromMs), QDateTime::fromMSecsSinceEpoch(range.toMs));
     // A flat line still gets a few display steps of room around it.
-    const double step = std::pow(10.0, -session.decimals());
+    // The decimals of the readings drawn, not of the newest: after a kg -> g
+    // switch the kg part keeps its own.
+    const int decimals = shown.decimals;
+    const double step = std::pow(10.0, -decimals);
     if (!any) {
         lo = 0;
         hi = 1;
     }
     const double pad = std::max((hi - lo) * 0.1, 2 * step);
     axisY_->setRange(lo - pad, hi + pad);
-    axisY_->setLabelFormat(QStringLiteral("%.") + QString::number(session.decimals()) + QStringLiteral("f"));
+    axisY_->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));
     axisY_->setTitleText(unit.isEmpty() ? QStringLiteral("Weight") : QStringLiteral("Weight (%1)").arg(unit));
 
     motion_ = stretchesWith(series, kMotion, range.fromMs, range.toMs);

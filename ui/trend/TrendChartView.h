@@ -28,6 +28,8 @@ public:
     QString valueAxisTitle() const;
     qint64 timeAxisFromMs() const;
     // The area inside the axes, in plotWidget()'s coordinates, and the
+    // How the weight axis writes its numbers ("%.2f").
+    QString valueAxisLabelFormat() const;
     // height of the whole plot.
     QRectF plotArea() const;
     double plotHeight() const;

@@ -151,7 +151,7 @@ void TrendWindow::hideEvent(QHideEvent* e)
 void TrendWindow::refresh()
 {
     Chart->render(*session_);
-    FiguresLabel->setText(figuresText(session_->shownFigures(), session_->decimals()));
+    FiguresLabel->setText(figuresText(session_->shownFigures()));
     PauseButton->setText(session_->paused() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     ResetZoomButton->setEnabled(session_->zoomed());
     if (session_->displayBlank())
@@ -229,7 +229,7 @@ void TrendWindow::CopyFiguresClick()
     const QString head = QStringLiteral("Weight from %1 to %2 (UTC)\n")
                              .arg(QDateTime::fromMSecsSinceEpoch(r.fromMs, Qt::UTC).toString(Qt::ISODate),
                                   QDateTime::fromMSecsSinceEpoch(r.toMs, Qt::UTC).toString(Qt::ISODate));
-    QApplication::clipboard()->setText(head + figuresText(session_->shownFigures(), session_->decimals())
+    QApplication::clipboard()->setText(head + figuresText(session_->shownFigures())
                                        + QLatin1Char('\n'));
 }
 
