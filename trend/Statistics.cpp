@@ -43,20 +43,22 @@ Figures FigureCounter::figures() const
     return f;
 }
 
+QString unitShown(const Series& series, qint64 fromMs, qint64 toMs)
+{
+    for (auto run = series.runs().rbegin(); run != series.runs().rend(); ++run) {
+        if (run->samples.empty() || run->samples.front().ms > toMs || run->samples.back().ms < fromMs)
+            continue;
+        for (auto s = run->samples.rbegin(); s != run->samples.rend() && s->ms >= fromMs; ++s)
+            if (s->ms <= toMs && s->hasValue())
+                return run->unit;
+    }
+    return QString();
+}
+
 Figures figuresOver(const Series& series, qint64 fromMs, qint64 toMs)
 {
-    // The unit of the newest reading in the stretch.
-    QString unit;
-    bool found = false;
-    for (auto run = series.runs().rbegin(); run != series.runs().rend() && !found; ++run)
-        for (auto s = run->samples.rbegin(); s != run->samples.rend(); ++s)
-            if (s->ms >= fromMs && s->ms <= toMs && s->hasValue()) {
-                unit = run->unit;
-                found = true;
-                break;
-            }
     FigureCounter counter;
-    counter.setUnit(unit);
+    counter.setUnit(unitShown(series, fromMs, toMs));
     for (const Run& run : series.runs()) {
         if (run.samples.empty() || run.samples.back().ms < fromMs || run.samples.front().ms > toMs)
             continue;

@@ -45,6 +45,10 @@ private:
     double m2_ = 0;
 };
 
+// The unit of the newest reading with a number in [fromMs, toMs]: the unit
+// the plot and the figures of that stretch are in.
+QString unitShown(const Series& series, qint64 fromMs, qint64 toMs);
+
 // The figures over [fromMs, toMs] of a series, in the unit of the newest
 // reading in that stretch.
 Figures figuresOver(const Series& series, qint64 fromMs, qint64 toMs);
@@ -53,9 +57,9 @@ Figures figuresOver(const Series& series, qint64 fromMs, qint64 toMs);
 // the terminal. decimals: digits after the point of the figures; without
 // it, those of the readings.
 QString figuresText(const Figures& f, int decimals);
+inline QString figuresText(const Figures& f) { return figuresText(f, f.decimals); }
 // As one JSON object: {"unit":"kg","frames":..,"motion":..,"min":..,...};
 // the number figures are null when no reading showed a number.
 QByteArray figuresJson(const Figures& f);
 
-inline QString figuresText(const Figures& f) { return figuresText(f, f.decimals); }
 } // namespace dalmet::trend

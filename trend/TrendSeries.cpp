@@ -25,10 +25,13 @@ Sample sampleFromReading(const DisplayReading& r)
 
 void Series::append(const DisplayReading& r)
 {
-    append(r.unit, sampleFromReading(r), r.value ? weightDecimalsOf(r.weight) : 0);
+    FrameBytes frame;
+    frame.kept = true;
+    std::copy_n(r.frame.constData(), std::min<qsizetype>(r.frame.size(), kFrameLength), frame.text);
+    append(r.unit, sampleFromReading(r), r.value ? weightDecimalsOf(r.weight) : 0, frame);
 }
 
-void Series::append(const QString& unit, const Sample& s, int decimals)
+void Series::append(const QString& unit, const Sample& s, int decimals, const FrameBytes& frame)
 {
     const bool newRun = runs_.empty() || broken_ || runs_.back().unit != unit || runs_.back().samples.empty()
         || s.ms - runs_.back().samples.back().ms > kGapMs
@@ -36,8 +39,9 @@ void Series::append(const QString& unit, const Sample& s, int decimals)
         || s.ms < runs_.back().samples.back().ms;
     broken_ = false;
     if (newRun)
-        runs_.push_back(Run{unit, {}, 0});
+        runs_.push_back(Run{unit, {}, {}, 0});
     runs_.back().samples.push_back(s);
+    runs_.back().frames.push_back(frame);
     if (s.hasValue())
         runs_.back().decimals = std::max(runs_.back().decimals, decimals);
     dropOld(s.ms);
@@ -56,6 +60,8 @@ void Series::dropOld(qint64 newestMs)
         if (v.front().ms < oldest - 60 * 1000) {
             const auto keep = std::lower_bound(v.begin(), v.end(), oldest,
                                                [](const Sample& a, qint64 t) { return a.ms < t; });
+            Run& run = runs_.front();
+            run.frames.erase(run.frames.begin(), run.frames.begin() + (keep - v.begin()));
             v.erase(v.begin(), keep);
         }
         break;

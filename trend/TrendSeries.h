@@ -3,6 +3,7 @@
 // span, split into runs. A run holds readings of one unit without a break;
 // a change of unit, a silent link or a blanked display starts a new run, so
 // no line is ever drawn across two units or across a gap.
+#include "link/FrameDecoder.h"
 #include "station/DisplayReading.h"
 
 #include <QString>
@@ -35,9 +36,20 @@ static_assert(sizeof(Sample) == 16);
 // run holds no spare room and trimming its old end moves nothing.
 using Samples = std::deque<Sample>;
 
+// The characters of a frame as they came, kept beside its sample so that the
+// history saves in the recording's columns (the words a display showed, the
+// status characters the sample does not tell apart). Not kept when a sample
+// came without its frame.
+struct FrameBytes {
+    char text[kFrameLength] = {};
+    bool kept = false;
+    QByteArray bytes() const { return QByteArray(text, kFrameLength); }
+};
+
 struct Run {
     QString unit; // "" when no unit is lit
     Samples samples{};
+    std::deque<FrameBytes> frames{}; // one per sample
     // Digits after the point the run's numbers were shown with (the most of
     // them): a run in g keeps its own when kg follows.
     int decimals = 0;
@@ -53,7 +65,7 @@ public:
     static constexpr qint64 kKeepMs = 120LL * 60 * 1000;
 
     void append(const DisplayReading& r);
-    void append(const QString& unit, const Sample& s, int decimals = 0);
+    void append(const QString& unit, const Sample& s, int decimals = 0, const FrameBytes& frame = {});
     // The link dropped or the display was blanked: the next frame starts a new run.
     void breakRun() { broken_ = true; }
     void clear();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -191,6 +192,102 @@ TEST_F(TrendWindowTest, TheAxisKeepsTheDecimalsOfTheReadingsItShows)
     EXPECT_EQ(w->Chart->valueAxisLabelFormat(), QStringLiteral("%.2f"));
     EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Peak-to-peak: 0.05 kg")))
         << w->FiguresLabel->text().toStdString();
+}
+
+// Creep of 0.01 kg a second over the five minutes shown.
+class TrendCursorTest : public TrendWindowTest {
+protected:
+    TrendWindow* openWithCreep()
+    {
+        TrendWindow* w = openTrend();
+        const qint64 end = QDateTime::currentMSecsSinceEpoch();
+        form->Trend->setClock([end] { return end; });
+        for (int i = 0; i < 300; ++i)
+            form->Trend->addReading(readingFromFrame(
+                QByteArray::number(12.0 + i * 0.01, 'f', 2).rightJustified(7, ' ') + " KG GR    ",
+                QDateTime::fromMSecsSinceEpoch(end - 300'000 + i * 1000)));
+        w->refresh();
+        return w;
+    }
+    QPoint at(TrendWindow* w, double fraction) const
+    {
+        const QRectF area = w->Chart->plotArea();
+        return QPoint(int(area.left() + area.width() * fraction), int(area.center().y()));
+    }
+};
+
+TEST_F(TrendCursorTest, TwoClicksGiveTheTimeTheWeightChangeAndTheDrift)
+{
+    TrendWindow* w = openWithCreep();
+    QWidget* vp = w->Chart->plotWidget();
+    EXPECT_TRUE(w->CursorLabel->text().startsWith(QStringLiteral("Click the plot")));
+    EXPECT_FALSE(w->ClearCursorsButton->isEnabled());
+
+    QTest::mouseClick(vp, Qt::LeftButton, {}, at(w, 0.25));
+    EXPECT_TRUE(w->CursorLabel->text().startsWith(QStringLiteral("Cursor 1: "))) << w->CursorLabel->text().toStdString();
+    EXPECT_TRUE(w->CursorLabel->text().endsWith(QStringLiteral(" kg   (click again for a second cursor)")));
+    EXPECT_FALSE(form->Trend->zoomed()); // a click is not a zoom
+    QTest::mouseClick(vp, Qt::LeftButton, {}, at(w, 0.75));
+    const QString text = w->CursorLabel->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cursor 2: "))) << text.toStdString();
+    // Half the five minutes apart, give or take the pixels; creep of 0.6 kg a minute.
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\u0394t 0:02:"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("drift +0.6000 kg/min"))) << text.toStdString();
+    EXPECT_TRUE(w->ClearCursorsButton->isEnabled());
+
+    QTest::mouseClick(vp, Qt::RightButton, {}, at(w, 0.5));
+    EXPECT_FALSE(form->Trend->cursors().first());
+    QTest::mouseClick(vp, Qt::LeftButton, {}, at(w, 0.5));
+    ASSERT_TRUE(form->Trend->cursors().first());
+    QTest::mouseClick(w->ClearCursorsButton, Qt::LeftButton);
+    EXPECT_FALSE(form->Trend->cursors().first());
+    EXPECT_TRUE(w->CursorLabel->text().startsWith(QStringLiteral("Click the plot")));
+}
+
+TEST_F(TrendCursorTest, TheReadingUnderTheMouseIsShownBesideIt)
+{
+    TrendWindow* w = openWithCreep();
+    QWidget* vp = w->Chart->plotWidget();
+    QTest::mouseMove(vp, at(w, 0.5));
+    const QString text = w->Chart->hoverText();
+    // "HH:mm:ss.zzz  12.xx kg", two and a half minutes into the creep.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  13\\.[45]\\d kg$")).match(text).hasMatch())
+        << text.toStdString();
+    // Outside the plot's area: nothing.
+    QTest::mouseMove(vp, QPoint(1, 1));
+    EXPECT_EQ(w->Chart->hoverText(), QString());
+}
+
+TEST_F(TrendWindowTest, SaveAsCsvWritesEveryReadingHeld)
+{
+    TrendWindow* w = openTrend();
+    EXPECT_FALSE(w->SaveCsvButton->isEnabled()); // nothing held yet
+    qint64 now = QDateTime(QDate(2026, 12, 15), QTime(18, 43, 4), Qt::UTC).toMSecsSinceEpoch();
+    form->link->setClock([&now] { return now; });
+    receive(displayFrame("12.50", ' ', "KG", "GR"));
+    now += 50;
+    receive(displayFrame("-OL-", 'M', "KG", "GR"));
+    w->refresh();
+    ASSERT_TRUE(w->SaveCsvButton->isEnabled());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("held.csv"));
+    prompts.files.push_back(path);
+    QTest::mouseClick(w->SaveCsvButton, Qt::LeftButton);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("time,weight,value,unit,mode,status,frame\n"
+                                      "2026-12-15T18:43:04.000Z,12.50,12.5,kg,gross,stable,\"  12.50 KG GR    \"\n"
+                                      "2026-12-15T18:43:04.050Z,-OL-,,kg,gross,motion,\"   -OL-MKG GR    \"\n"));
+    EXPECT_EQ(w->SaveLabel->text(), QStringLiteral("Saved the history held (2 rows) to %1").arg(path));
+    EXPECT_FALSE(form->Trend->recorder().recording()); // a save is not a recording
+
+    // A folder in place of the file: said, in the window and in a message.
+    prompts.files.push_back(dir.path());
+    QTest::mouseClick(w->SaveCsvButton, Qt::LeftButton);
+    EXPECT_TRUE(w->SaveLabel->text().startsWith(QStringLiteral("Cannot save the weight history to ")))
+        << w->SaveLabel->text().toStdString();
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked.back().text, w->SaveLabel->text());
 }
 
 TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)

@@ -1,17 +1,21 @@
 #include "ui/trend/TrendChartView.h"
 
 #include "trend/ColumnReduction.h"
+#include "trend/Cursors.h"
 #include "trend/TrendSession.h"
 
 #include <QChartView>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QPainterPath>
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QRubberBand>
 #include <QValueAxis>
 #include <algorithm>
@@ -25,6 +29,9 @@ const QColor kMotionShade(255, 165, 0, 70);
 const QColor kRangeShade(220, 30, 30, 70);
 const QColor kHoldMark(40, 90, 220);
 const QColor kNetMark(20, 150, 60);
+const QColor kCursorColour(200, 0, 160);
+const QColor kHoverColour(90, 90, 90);
+constexpr int kReachPx = 8; // how near the mouse a reading must be to be picked
 } // namespace
 
 class TrendPlot : public QChartView {
@@ -33,6 +40,9 @@ public:
     void render(const TrendSession& session);
 
     std::function<void(qint64, qint64)> zoomRequested;
+    std::function<void(qint64, qint64)> cursorRequested;
+    std::function<void()> cursorsCleared;
+    std::optional<CursorReading> hover_;
     int drawnPoints_ = 0;
     int drawnLines_ = 0;
     // The line of the last render, in milliseconds and weight.
@@ -45,10 +55,17 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
 private:
     qint64 msAt(int x) const;
+    double xOf(qint64 ms) const;
+    qint64 reachMs() const;
     void drawLine(QPainter* painter, const QRectF& area) const;
+    void drawCursors(QPainter* painter, const QRectF& area) const;
+    void hoverAt(int x);
+
+    const TrendSession* session_ = nullptr;
 
     // Shading and marks of the last render.
     std::vector<Stretch> motion_, range_, hold_, net_;
@@ -66,6 +83,8 @@ TrendChartView::TrendChartView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(plot_);
     plot_->zoomRequested = [this](qint64 from, qint64 to) { Q_EMIT zoomRequested(from, to); };
+    plot_->cursorRequested = [this](qint64 ms, qint64 within) { Q_EMIT cursorRequested(ms, within); };
+    plot_->cursorsCleared = [this] { Q_EMIT cursorsCleared(); };
 }
 
 void TrendChartView::render(const TrendSession& session) { plot_->render(session); }
@@ -77,6 +96,7 @@ qint64 TrendChartView::timeAxisFromMs() const { return plot_->axisX_->min().toMS
 QRectF TrendChartView::plotArea() const { return plot_->chart()->plotArea(); }
 double TrendChartView::plotHeight() const { return plot_->chart()->size().height(); }
 QWidget* TrendChartView::plotWidget() const { return plot_->viewport(); }
+QString TrendChartView::hoverText() const { return plot_->hover_ ? cursorText(*plot_->hover_) : QString(); }
 
 TrendPlot::TrendPlot(QWidget* parent)
     : QChartView(parent)
@@ -99,10 +119,14 @@ TrendPlot::TrendPlot(QWidget* parent)
     setRenderHint(QPainter::Antialiasing, false);
     setRubberBand(QChartView::NoRubberBand);
     band_ = new QRubberBand(QRubberBand::Rectangle, this);
+    // The reading under the mouse follows it without a button held.
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
 }
 
 void TrendPlot::render(const TrendSession& session)
 {
+    session_ = &session;
     const TimeRange range = session.shownRange();
     const Series& series = session.series();
     const Figures shown = figuresOver(series, range.fromMs, range.toMs);
@@ -146,6 +170,9 @@ void TrendPlot::render(const TrendSession& session)
     range_ = stretchesWith(series, kOutOfRange, range.fromMs, range.toMs);
     hold_ = stretchesWith(series, kHold, range.fromMs, range.toMs);
     net_ = stretchesWith(series, kNet, range.fromMs, range.toMs);
+    // The reading under a still mouse moves on with a live plot.
+    if (hover_)
+        hoverAt(viewport()->mapFromGlobal(QCursor::pos()).x());
     viewport()->update();
 }
 
@@ -174,11 +201,107 @@ void TrendPlot::drawForeground(QPainter* painter, const QRectF& rect)
     band(hold_, area.bottom() - 10, 4, kHoldMark);
     band(net_, area.bottom() - 5, 4, kNetMark);
     drawLine(painter, area);
+    drawCursors(painter, area);
     painter->restore();
 }
 
+double TrendPlot::xOf(qint64 ms) const
+{
+    const QRectF area = chart()->plotArea();
+    const double from = double(axisX_->min().toMSecsSinceEpoch());
+    const double to = double(axisX_->max().toMSecsSinceEpoch());
+    return to > from ? area.left() + (double(ms) - from) / (to - from) * area.width() : area.left();
+}
 
+qint64 TrendPlot::reachMs() const
+{
+    const double span = double(axisX_->max().toMSecsSinceEpoch() - axisX_->min().toMSecsSinceEpoch());
+    return std::max<qint64>(1, qint64(span / std::max(1.0, chart()->plotArea().width()) * kReachPx));
+}
 
+void TrendPlot::hoverAt(int x)
+{
+    const QRectF area = chart()->plotArea();
+    if (!session_ || x < area.left() || x > area.right()) {
+        hover_.reset();
+        return;
+    }
+    hover_ = session_->readingUnder(msAt(x), reachMs());
+}
+
+// A cursor is a vertical line through its reading, a ring on the reading and
+// its time and weight beside it.
+void TrendPlot::drawCursors(QPainter* painter, const QRectF& area) const
+{
+    const double y0 = axisY_->min();
+    const double y1 = axisY_->max();
+    if (y1 <= y0)
+        return;
+    const auto mark = [&](const CursorReading& r, const QColor& colour, const QString& label) {
+        const double x = xOf(r.ms);
+        if (x < area.left() || x > area.right())
+            return;
+        const double y = area.bottom() - (r.value - y0) / (y1 - y0) * area.height();
+        painter->setPen(QPen(colour, 1, Qt::DashLine));
+        painter->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        painter->setPen(QPen(colour, 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(QPointF(x, y), 4, 4);
+        const QFontMetrics fm(painter->font());
+        QRectF box = fm.boundingRect(label).adjusted(-4, -2, 4, 2);
+        // Beside the line, inside the plot.
+        box.moveTopLeft(QPointF(x + 6, area.top() + 4));
+        if (box.right() > area.right())
+            box.moveRight(x - 6);
+        painter->fillRect(box, QColor(255, 255, 255, 220));
+        painter->setPen(colour);
+        painter->drawText(box, Qt::AlignCenter, label);
+    };
+    painter->setClipRect(area);
+    if (session_) {
+        const CursorPair& c = session_->cursors();
+        if (c.first())
+            mark(*c.first(), kCursorColour, QStringLiteral("1: ") + cursorText(*c.first()));
+        if (c.second())
+            mark(*c.second(), kCursorColour, QStringLiteral("2: ") + cursorText(*c.second()));
+    }
+    if (hover_ && !dragging_)
+        mark(*hover_, kHoverColour, cursorText(*hover_));
+}
+
+// The weight line is painted here rather than as chart series: one path
+// whatever the number of pieces, where a series per piece made thousands of
+// scene items out of a flickering over-range.
+void TrendPlot::drawLine(QPainter* painter, const QRectF& area) const
+{
+    const double x0 = double(axisX_->min().toMSecsSinceEpoch());
+    const double x1 = double(axisX_->max().toMSecsSinceEpoch());
+    const double y0 = axisY_->min();
+    const double y1 = axisY_->max();
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const double sx = area.width() / (x1 - x0);
+    const double sy = area.height() / (y1 - y0);
+    QPainterPath path;
+    for (const auto& piece : line_) {
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const QPointF p(area.left() + (double(piece[i].ms) - x0) * sx, area.bottom() - (piece[i].value - y0) * sy);
+            if (i == 0)
+                path.moveTo(p);
+            else
+                path.lineTo(p);
+        }
+        // A piece of one reading is a dot.
+        if (piece.size() == 1)
+            path.lineTo(path.currentPosition() + QPointF(1, 0));
+    }
+    QPen pen(kLineColour);
+    pen.setWidthF(1.5);
+    painter->setClipRect(area);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+}
 
 qint64 TrendPlot::msAt(int x) const
 {
@@ -213,7 +336,16 @@ void TrendPlot::mouseMoveEvent(QMouseEvent* e)
         e->accept();
         return;
     }
+    hoverAt(int(e->position().x()));
+    viewport()->update();
     QChartView::mouseMoveEvent(e);
+}
+
+void TrendPlot::leaveEvent(QEvent* e)
+{
+    hover_.reset();
+    viewport()->update();
+    QChartView::leaveEvent(e);
 }
 
 void TrendPlot::mouseReleaseEvent(QMouseEvent* e)
@@ -222,9 +354,16 @@ void TrendPlot::mouseReleaseEvent(QMouseEvent* e)
         dragging_ = false;
         band_->hide();
         const int x = e->position().toPoint().x();
-        // A click is not a stretch.
+        // A click is not a stretch: it places a cursor.
         if (std::abs(x - dragFrom_.x()) >= 4)
             zoomRequested(msAt(std::min(x, dragFrom_.x())), msAt(std::max(x, dragFrom_.x())));
+        else
+            cursorRequested(msAt(x), reachMs());
+        e->accept();
+        return;
+    }
+    if (e->button() == Qt::RightButton && chart()->plotArea().contains(e->position())) {
+        cursorsCleared();
         e->accept();
         return;
     }

@@ -84,12 +84,21 @@ TrendWindow::TrendWindow(TrendSession* session, QWidget* parent)
     recordButtons->addWidget(RecordButton);
     recordButtons->addWidget(StopButton);
     recordButtons->addStretch();
+    SaveCsvButton = new QPushButton(QStringLiteral("Save as CSV..."), recordBox);
+    SaveCsvButton->setObjectName(QStringLiteral("SaveCsvButton"));
+    SaveCsvButton->setToolTip(QStringLiteral("Save every reading held (up to the last two hours) to a CSV file"));
+    recordButtons->addWidget(SaveCsvButton);
     recordCol->addLayout(recordButtons);
     RecordLabel = new QLabel(recordBox);
     RecordLabel->setObjectName(QStringLiteral("RecordLabel"));
     RecordLabel->setWordWrap(true);
     RecordLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     recordCol->addWidget(RecordLabel);
+    SaveLabel = new QLabel(recordBox);
+    SaveLabel->setObjectName(QStringLiteral("SaveLabel"));
+    SaveLabel->setWordWrap(true);
+    SaveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    recordCol->addWidget(SaveLabel);
     recordCol->addStretch();
 
     auto* bottom = new QHBoxLayout;
@@ -107,6 +116,16 @@ TrendWindow::TrendWindow(TrendSession* session, QWidget* parent)
         this);
     legend->setObjectName(QStringLiteral("LegendLabel"));
     col->addWidget(legend);
+    auto* cursorRow = new QHBoxLayout;
+    CursorLabel = new QLabel(this);
+    CursorLabel->setObjectName(QStringLiteral("CursorLabel"));
+    CursorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    cursorRow->addWidget(CursorLabel, 1);
+    ClearCursorsButton = new QPushButton(QStringLiteral("Clear Cursors"), this);
+    ClearCursorsButton->setObjectName(QStringLiteral("ClearCursorsButton"));
+    ClearCursorsButton->setToolTip(QStringLiteral("A right click on the plot clears them too"));
+    cursorRow->addWidget(ClearCursorsButton, 0, Qt::AlignTop);
+    col->addLayout(cursorRow);
     col->addLayout(bottom);
 
     RefreshTimer = new QTimer(this);
@@ -127,6 +146,17 @@ TrendWindow::TrendWindow(TrendSession* session, QWidget* parent)
         session_->zoomTo(from, to);
         refresh();
     });
+    connect(Chart, &TrendChartView::cursorRequested, this, [this](qint64 ms, qint64 within) {
+        session_->placeCursor(ms, within);
+        refresh();
+    });
+    const auto clearCursors = [this] {
+        session_->clearCursors();
+        refresh();
+    };
+    connect(Chart, &TrendChartView::cursorsCleared, this, clearCursors);
+    connect(ClearCursorsButton, &QPushButton::clicked, this, clearCursors);
+    connect(SaveCsvButton, &QPushButton::clicked, this, &TrendWindow::SaveCsvButtonClick);
     connect(CopyFiguresButton, &QPushButton::clicked, this, &TrendWindow::CopyFiguresClick);
     connect(RecordButton, &QPushButton::clicked, this, &TrendWindow::RecordButtonClick);
     connect(StopButton, &QPushButton::clicked, this, &TrendWindow::StopButtonClick);
@@ -154,6 +184,9 @@ void TrendWindow::refresh()
     FiguresLabel->setText(figuresText(session_->shownFigures()));
     PauseButton->setText(session_->paused() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     ResetZoomButton->setEnabled(session_->zoomed());
+    CursorLabel->setText(session_->cursors().text());
+    ClearCursorsButton->setEnabled(session_->cursors().first().has_value());
+    SaveCsvButton->setEnabled(!session_->series().empty());
     if (session_->displayBlank())
         LinkLabel->setText(session_->blankReason());
     else if (session_->series().empty())
@@ -215,6 +248,29 @@ void TrendWindow::RecordButtonClick()
         prompter().message(recordError_, QStringLiteral("Weight Trend"), PromptIcon::Error);
     }
     refresh();
+}
+
+void TrendWindow::SaveCsvButtonClick()
+{
+    if (session_->series().empty())
+        return;
+    const QString name = QStringLiteral("weight-history-%1.csv")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString folder = session_->recorder().path().isEmpty()
+        ? programFolder()
+        : QFileInfo(session_->recorder().path()).absolutePath();
+    const QString path = prompter().saveFile(QStringLiteral("Save Weight History"), QStringLiteral("CSV File|*.csv"),
+                                             folder, name, QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    const HistorySaved saved = session_->saveHistory(path);
+    if (!saved.ok) {
+        SaveLabel->setText(saved.error);
+        prompter().message(saved.error, QStringLiteral("Weight Trend"), PromptIcon::Error);
+        return;
+    }
+    SaveLabel->setText(QStringLiteral("Saved the history held (%1) to %2")
+                           .arg(rowsText(saved.rows), QDir::toNativeSeparators(path)));
 }
 
 void TrendWindow::StopButtonClick()

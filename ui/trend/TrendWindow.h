@@ -1,7 +1,8 @@
 #pragma once
 // "Weight Trend": the displayed weight over time, its figures over the shown
-// span, and a recording to a CSV file. Non-modal; the main window opens it
-// with F5 and feeds the session whether or not it is shown.
+// span, cursors on its readings, a recording to a CSV file and the held
+// history saved as one. Non-modal; the main window opens it with F5 and
+// feeds the session whether or not it is shown.
 #include <QWidget>
 
 class QComboBox;
@@ -29,6 +30,7 @@ public:
     void PauseButtonClick();
     void RecordButtonClick();
     void StopButtonClick();
+    void SaveCsvButtonClick();
     void CopyFiguresClick();
 
     TrendChartView* Chart = nullptr;
@@ -41,6 +43,10 @@ public:
     QPushButton* RecordButton = nullptr;
     QPushButton* StopButton = nullptr;
     QLabel* RecordLabel = nullptr;
+    QPushButton* SaveCsvButton = nullptr;
+    QLabel* SaveLabel = nullptr;
+    QLabel* CursorLabel = nullptr;
+    QPushButton* ClearCursorsButton = nullptr;
     QTimer* RefreshTimer = nullptr;
 
 protected:
