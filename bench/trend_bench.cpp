@@ -1,9 +1,11 @@
 // The weight trend's costs, with the trend window open on its 120-minute span.
 //
-// Live: the simulated KX480 streams a creeping, noisy weight at 20 frames a
-// second over a pseudo-terminal (in its own thread) to the main window; the
-// trend window is open and redraws itself. Reports the CPU of Dalmet's (the
-// main) thread and its memory at the start and the end.
+// Live: the trend first holds two hours of readings (144 000, ending now),
+// as after a long session; then the simulated KX480 streams a creeping, noisy
+// weight at 20 frames a second over a pseudo-terminal (in its own thread) to
+// the main window, every frame into the trend; the trend window is open on
+// the 120-minute span and redraws itself. Reports the CPU of Dalmet's (the
+// main) thread, redraws included, and its memory at the start and the end.
 //
 // Two hours: the same weight, 144 000 frames for two simulated hours, fed to
 // the trend session on a simulated clock while the window redraws once a
@@ -16,6 +18,7 @@
 //
 //   trend_bench [--seconds N]     (live run, default 60 s)
 #include "BenchSupport.h"
+#include "link/IndicatorLink.h"
 #include "sim/Indicator.h"
 #include "sim/PtyDriver.h"
 #include "station/DisplayReading.h"
@@ -72,8 +75,26 @@ protected:
     }
 };
 
+// Two hours of readings ending now, on the real clock, as the live run finds
+// them after a long session.
+void holdTwoHours(TMainForm& form)
+{
+    kx480::Indicator ind;
+    ind.setUnit(kx480::Unit::Kg);
+    ind.setWeightKg(12.5);
+    ind.setNoisy(true);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const int frames = 2 * 60 * 60 * 20;
+    for (int i = 0; i < frames; ++i) {
+        ind.advance(50);
+        form.Trend->addReading(
+            dalmet::readingFromFrame(ind.displayFrame(), QDateTime::fromMSecsSinceEpoch(now - qint64(frames - i) * 50)));
+    }
+}
+
 int liveRun(TMainForm& form, int seconds)
 {
+    holdTwoHours(form);
     SimThread sim;
     sim.start();
     while (!sim.ready)
@@ -89,7 +110,14 @@ int liveRun(TMainForm& form, int seconds)
     qint64 cpuStart = 0;
     QElapsedTimer wall;
     int framesStart = 0;
-    std::size_t samplesStart = 0;
+    // The held readings stay at two hours (the oldest go as new ones come):
+    // the frames into the trend are counted where they leave the link.
+    bool counting = false;
+    int received = 0;
+    QObject::connect(form.link, &dalmet::IndicatorLink::frameReceived, &form, [&] {
+        if (counting)
+            ++received;
+    });
     int rc = 0;
     QTimer::singleShot(3000, [&] {
         if (!form.state.Connected) {
@@ -102,21 +130,21 @@ int liveRun(TMainForm& form, int seconds)
         cpuStart = threadCpuNs();
         wall.start();
         framesStart = sim.frames;
-        samplesStart = form.Trend->series().sampleCount();
+        counting = true;
     });
     QTimer::singleShot(3000 + seconds * 1000, [&] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     const double cpu = 100.0 * double(threadCpuNs() - cpuStart) / double(wall.nsecsElapsed());
     const int sent = sim.frames - framesStart;
-    const std::size_t decoded = form.Trend->series().sampleCount() - samplesStart;
+    counting = false;
     sim.quit();
     sim.wait();
     form.PollTimer->stop();
     if (rc != 0)
         return rc;
-    std::printf("live, %d s: frames sent %d, into the trend %zu; Dalmet CPU %.2f %% of a core; "
-                "RSS %ld kB -> %ld kB\n",
-                seconds, sent, decoded, cpu, rssStart, rssKb());
+    std::printf("live, %d s, with two hours held (%zu readings): frames sent %d, into the trend %d; "
+                "Dalmet CPU %.2f %% of a core; RSS %ld kB -> %ld kB\n",
+                seconds, form.Trend->series().sampleCount(), sent, received, cpu, rssStart, rssKb());
     return 0;
 }
 

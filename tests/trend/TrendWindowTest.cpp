@@ -298,6 +298,28 @@ TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)
     EXPECT_TRUE(form->Trend->displayBlank());
     w->refresh();
     EXPECT_TRUE(w->LinkLabel->text().startsWith(QStringLiteral("Display blank"))) << w->LinkLabel->text().toStdString();
+// On the 120-minute span a pixel column is seconds wide: the timer's ticks
+// redraw the plot only when that much time has passed (at most every 2 s).
+TEST_F(TrendWindowTest, TheTimerRedrawsTheLongSpanOncePerColumn)
+{
+    TrendWindow* w = openTrend();
+    qint64 now = QDateTime::currentMSecsSinceEpoch();
+    form->Trend->setClock([&now] { return now; });
+    w->SpanBox->setCurrentIndex(w->SpanBox->findData(120));
+    const int rendered = w->Chart->renders();
+    now += TrendWindow::kRefreshMs;
+    w->refreshTick();
+    EXPECT_EQ(w->Chart->renders(), rendered);
+    now += TrendWindow::kLongestRedrawMs;
+    w->refreshTick();
+    EXPECT_EQ(w->Chart->renders(), rendered + 1);
+    // One minute: 75 ms columns, every tick redraws.
+    w->SpanBox->setCurrentIndex(w->SpanBox->findData(1));
+    now += TrendWindow::kRefreshMs;
+    w->refreshTick();
+    EXPECT_EQ(w->Chart->renders(), rendered + 3);
+}
+
     receive(displayFrame("12.50", ' ', "KG", "GR"));
     EXPECT_EQ(form->Trend->series().runs().size(), 2u);
     EXPECT_FALSE(form->Trend->displayBlank());

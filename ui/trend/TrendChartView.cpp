@@ -47,6 +47,7 @@ public:
     int drawnLines_ = 0;
     // The line of the last render, in milliseconds and weight.
     PlotPieces line_;
+    int renders_ = 0;
     QDateTimeAxis* axisX_;
     QValueAxis* axisY_;
 
@@ -94,6 +95,7 @@ QString TrendChartView::valueAxisTitle() const { return plot_->axisY_->titleText
 QString TrendChartView::valueAxisLabelFormat() const { return plot_->axisY_->labelFormat(); }
 qint64 TrendChartView::timeAxisFromMs() const { return plot_->axisX_->min().toMSecsSinceEpoch(); }
 QRectF TrendChartView::plotArea() const { return plot_->chart()->plotArea(); }
+int TrendChartView::renders() const { return plot_->renders_; }
 double TrendChartView::plotHeight() const { return plot_->chart()->size().height(); }
 QWidget* TrendChartView::plotWidget() const { return plot_->viewport(); }
 QString TrendChartView::hoverText() const { return plot_->hover_ ? cursorText(*plot_->hover_) : QString(); }
@@ -134,6 +136,7 @@ void TrendPlot::render(const TrendSession& session)
     const int columns = std::max(1, int(chart()->plotArea().width()));
 
     // One axis, one unit: runs in another unit are not drawn against it.
+    ++renders_;
     std::vector<const Run*> runs;
     for (const Run& run : series.runs())
         if (run.unit == unit)

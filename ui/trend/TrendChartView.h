@@ -27,6 +27,8 @@ public:
     // What the last render drew (tests and the benchmark read these).
     int drawnPoints() const;
     int drawnLines() const;
+    // How many times it rendered.
+    int renders() const;
     QString valueAxisTitle() const;
     // How the weight axis writes its numbers ("%.2f").
     QString valueAxisLabelFormat() const;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace dalmet;
 using namespace dalmet::trend;
@@ -131,7 +132,7 @@ TrendWindow::TrendWindow(TrendSession* session, QWidget* parent)
     RefreshTimer = new QTimer(this);
     RefreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
     RefreshTimer->setInterval(kRefreshMs);
-    connect(RefreshTimer, &QTimer::timeout, this, &TrendWindow::refresh);
+    connect(RefreshTimer, &QTimer::timeout, this, &TrendWindow::refreshTick);
 
     connect(SpanBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         session_->setSpanMinutes(SpanBox->itemData(i).toInt());
@@ -180,8 +181,21 @@ void TrendWindow::hideEvent(QHideEvent* e)
 
 void TrendWindow::refresh()
 {
+void TrendWindow::refreshTick()
+{
+    const TimeRange r = session_->shownRange();
+    const qint64 columnMs = (r.toMs - r.fromMs) / std::max(1, int(Chart->plotArea().width()));
+    const qint64 since = session_->now() - renderedAtMs_;
+    if (since < 0 || since >= std::min<qint64>(std::max<qint64>(kRefreshMs, columnMs), kLongestRedrawMs)) {
+        refresh();
+        return;
+    }
+    showRecordState();
+}
+
     Chart->render(*session_);
     FiguresLabel->setText(figuresText(session_->shownFigures()));
+    renderedAtMs_ = session_->now();
     PauseButton->setText(session_->paused() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     ResetZoomButton->setEnabled(session_->zoomed());
     CursorLabel->setText(session_->cursors().text());

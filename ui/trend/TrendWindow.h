@@ -23,8 +23,14 @@ public:
 
     explicit TrendWindow(dalmet::trend::TrendSession* session, QWidget* parent = nullptr);
 
-    // Redraws now (the refresh timer calls it).
+    // Redraws now.
     void refresh();
+    // The refresh timer's tick: the labels each time, the plot once a pixel
+    // column's time has passed (seconds on the 120-minute span, where a
+    // redraw twice a second would change nothing that shows), at least
+    // every kLongestRedrawMs.
+    void refreshTick();
+    static constexpr int kLongestRedrawMs = 2000;
 
     // Buttons (tests press them, or click the widgets below).
     void PauseButtonClick();
@@ -58,5 +64,6 @@ private:
     void showRecordState();
 
     dalmet::trend::TrendSession* session_;
+    qint64 renderedAtMs_ = 0;
     QString recordError_;
 };
