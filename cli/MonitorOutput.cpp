@@ -14,13 +14,13 @@ MonitorOutput::MonitorOutput(const CliContext& ctx)
 void MonitorOutput::begin()
 {
     if (ctx_.options.csv)
-        ctx_.print(QString::fromLatin1(trend::csvHeader().chopped(1)));
+        ctx_.print(QString::fromUtf8(trend::csvHeader().chopped(1)));
 }
 
 void MonitorOutput::reading(const DisplayReading& r)
 {
     if (ctx_.options.csv)
-        ctx_.print(QString::fromLatin1(trend::csvRow(r).chopped(1)));
+        ctx_.print(QString::fromUtf8(trend::csvRow(r).chopped(1)));
     else if (ctx_.options.json)
         ctx_.print(QString::fromUtf8(readingJson(r)));
     else

@@ -74,7 +74,8 @@ PlotPieces reduceRuns(const std::vector<const Run*>& runs, qint64 fromMs, qint64
     return pieces;
 }
 
-std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint64 fromMs, qint64 toMs)
+std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint64 fromMs, qint64 toMs,
+                                   qint64 joinMs)
 {
     std::vector<Stretch> out;
     for (const Run& run : series.runs()) {
@@ -94,10 +95,12 @@ std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint
             }
         }
     }
-    // Neighbouring stretches that touch become one.
+    // Neighbouring stretches that touch become one; after a clock set back
+    // the runs are not in time order, so the stretches are put in order first.
+    std::sort(out.begin(), out.end(), [](const Stretch& a, const Stretch& b) { return a.fromMs < b.fromMs; });
     std::vector<Stretch> merged;
     for (const Stretch& st : out) {
-        if (!merged.empty() && st.fromMs <= merged.back().toMs)
+        if (!merged.empty() && st.fromMs <= merged.back().toMs + joinMs)
             merged.back().toMs = std::max(merged.back().toMs, st.toMs);
         else
             merged.push_back(st);

@@ -36,6 +36,9 @@ struct Stretch {
     qint64 fromMs;
     qint64 toMs;
 };
-std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint64 fromMs, qint64 toMs);
+// Stretches less than joinMs apart become one (a pixel column's time), so
+// their number, too, stays within the columns.
+std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint64 fromMs, qint64 toMs,
+                                   qint64 joinMs = 0);
 
 } // namespace dalmet::trend

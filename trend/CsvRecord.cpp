@@ -1,5 +1,7 @@
 #include "trend/CsvRecord.h"
 
+#include "link/ControlNames.h"
+
 #include <QDir>
 
 namespace dalmet::trend {
@@ -17,16 +19,31 @@ QByteArray csvField(const QByteArray& text)
     return '"' + q + '"';
 }
 
+QByteArray csvText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20)
+            out += controlMark(c.unicode());
+        else if (c.unicode() == 0x7f)
+            out += QStringLiteral("<DEL>");
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
 QByteArray csvRow(const DisplayReading& r)
 {
     const QByteArray fields[] = {
         readingTimeText(r.time.toUTC()).toLatin1(),
-        csvField(r.weight.toLatin1()),
+        csvField(csvText(r.weight)),
         r.value ? QByteArray::number(*r.value, 'g', 15) : QByteArray(),
-        r.unit.toLatin1(),
+        csvText(r.unit),
         r.mode().toLatin1(),
         r.status.toLatin1(),
-        csvField(r.frame),
+        csvField(csvText(QString::fromLatin1(r.frame))),
     };
     return QByteArrayList(std::begin(fields), std::end(fields)).join(',') + '\n';
 }

@@ -4,7 +4,9 @@
 //   time,weight,value,unit,mode,status,frame
 //   2026-12-15T18:43:04.123Z,12.50,12.5,lb,gross,stable,"  12.50 LB GR    "
 // time is UTC with milliseconds; value and unit are empty when the display
-// shows no number or lights no unit.
+// shows no number or lights no unit. The text is UTF-8, the frame's bytes
+// read as Latin-1, and control bytes are written by name ("<STX>"), so the
+// window's file and the terminal tool's rows are the same bytes.
 #include "station/DisplayReading.h"
 
 #include <QByteArray>
@@ -18,6 +20,8 @@ QByteArray csvRow(const DisplayReading& r); // with its line end
 // A field quoted when it holds a comma, a quote, a line end, or blanks at
 // either end (which spreadsheet programs would otherwise lose).
 QByteArray csvField(const QByteArray& text);
+// A frame's text for a CSV field: control bytes by name, UTF-8.
+QByteArray csvText(const QString& text);
 
 // "1 row", "2 rows".
 QString rowsText(qint64 rows);

@@ -87,6 +87,16 @@ QString figuresText(const Figures& f, int decimals)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString figuresTextWithReadings(const Figures& f)
+{
+    QStringList lines = figuresText(f).split(QLatin1Char('\n'));
+    const qsizetype frames = lines.indexOf(QStringLiteral("Frames: %1").arg(f.frames));
+    const QString readings = f.unit.isEmpty() ? QStringLiteral("Readings: %1").arg(f.values)
+                                              : QStringLiteral("Readings (%1): %2").arg(f.unit).arg(f.values);
+    lines.insert(frames < 0 ? lines.size() : frames + 1, readings);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QByteArray figuresJson(const Figures& f)
 {
     QJsonObject o;

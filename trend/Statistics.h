@@ -58,6 +58,10 @@ Figures figuresOver(const Series& series, qint64 fromMs, qint64 toMs);
 // it, those of the readings.
 QString figuresText(const Figures& f, int decimals);
 inline QString figuresText(const Figures& f) { return figuresText(f, f.decimals); }
+// The same for the trend window, with the readings counted beside the
+// frames: "Readings (kg): 3" are those the number figures are taken over.
+QString figuresTextWithReadings(const Figures& f);
+
 // As one JSON object: {"unit":"kg","frames":..,"motion":..,"min":..,...};
 // the number figures are null when no reading showed a number.
 QByteArray figuresJson(const Figures& f);

@@ -3,7 +3,6 @@
 // span, split into runs. A run holds readings of one unit without a break;
 // a change of unit, a silent link or a blanked display starts a new run, so
 // no line is ever drawn across two units or across a gap.
-#include "link/FrameDecoder.h"
 #include "station/DisplayReading.h"
 
 #include <QString>
@@ -41,9 +40,10 @@ using Samples = std::deque<Sample>;
 // status characters the sample does not tell apart). Not kept when a sample
 // came without its frame.
 struct FrameBytes {
-    char text[kFrameLength] = {};
+    static constexpr int kLength = 17; // a display frame's characters
+    char text[kLength] = {};
     bool kept = false;
-    QByteArray bytes() const { return QByteArray(text, kFrameLength); }
+    QByteArray bytes() const { return QByteArray(text, kLength); }
 };
 
 struct Run {
@@ -62,6 +62,8 @@ public:
     // Frames further apart than this are a gap (the link was silent).
     static constexpr qint64 kGapMs = 2000;
     // Readings older than this behind the newest are let go: the longest span.
+    // After the clock was set back, readings from before that stay while they
+    // are no further than this ahead of the newest.
     static constexpr qint64 kKeepMs = 120LL * 60 * 1000;
 
     void append(const DisplayReading& r);
@@ -82,6 +84,10 @@ private:
 
     std::deque<Run> runs_;
     bool broken_ = false;
+    // The clock was set back: the runs are not in time order, and the oldest
+    // readings need not be in the first run.
+    bool outOfOrder_ = false;
+    qint64 lastSweepMs_ = 0;
 };
 
 } // namespace dalmet::trend

@@ -4,6 +4,7 @@
 #include "cli/Arguments.h"
 #include "cli/MonitorOutput.h"
 
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -164,6 +165,24 @@ TEST(MonitorFigures, FollowTheLastUnitAndCountEveryFrame)
     EXPECT_EQ(out.count("Frames: 5"), 1);
     EXPECT_TRUE(out.endsWith("Standard deviation: 0.200 kg\nPeak-to-peak: 0.40 kg\nFrames: 5\nFrames in motion: 2\n"))
         << out.toStdString();
+}
+
+// monitor --csv prints the bytes the window's recording writes for a frame.
+TEST(MonitorFigures, CsvRowsAreTheRecordingsBytes)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream o(&buffer);
+    CliContext ctx;
+    ctx.out = &o;
+    ctx.options.csv = true;
+    MonitorOutput m(ctx);
+    m.begin();
+    m.reading(readingFromFrame(QByteArray("\x02 12.5\xb0 KG GR    "), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)));
+    o.flush();
+    EXPECT_EQ(bytes, QByteArray("time,weight,value,unit,mode,status,frame\n"
+                                "1970-01-01T00:00:00.000Z,<STX> 12.5\xc2\xb0,,kg,gross,stable,\"<STX> 12.5\xc2\xb0 KG GR    \"\n"));
 }
 
 TEST(MonitorArguments, CsvAndStatsGoWithMonitorAndCsvIsNotJson)

@@ -44,6 +44,17 @@ TEST(TrendCsv, RowsAsTheTerminalToolReadsThem)
     }
 }
 
+// One encoding for the window's file and the terminal tool (UTF-8), and
+// control bytes by name: a stray STX must not reach a spreadsheet raw.
+TEST(TrendCsv, UtfEightWithControlBytesByName)
+{
+    const QByteArray frame("\x02 12.5\xb0 KG GR    ");
+    ASSERT_EQ(frame.size(), 17);
+    EXPECT_EQ(csvRow(readingFromFrame(frame, kTime)),
+              QByteArray("2026-12-15T18:43:04.123Z,<STX> 12.5\xc2\xb0,,kg,gross,stable,\"<STX> 12.5\xc2\xb0 KG GR    \"\n"));
+    EXPECT_EQ(csvText(QStringLiteral("a\x7f\x1b")), QByteArray("a<DEL><ESC>"));
+}
+
 TEST(TrendCsv, EachRowIsOnDiskOnceWritten)
 {
     QTemporaryDir dir;

@@ -197,6 +197,45 @@ TEST(TrendReduction, TwoHoursAtTwentyFramesFitTheColumns)
     EXPECT_GE(pieces[0].size(), 800u);
 }
 
+// The clock set back: the runs are no longer in time order. The shading
+// still comes in time order with touching stretches joined, and nothing
+// older than two hours behind the newest reading stays, whatever run holds it.
+TEST(TrendSeries, AClockSetBackKeepsTheShadingInOrderAndTheTwoHours)
+{
+    Series s;
+    s.append(QStringLiteral("kg"), at(1000, 1, kMotion));
+    s.append(QStringLiteral("kg"), at(2000, 1, kMotion));
+    s.append(QStringLiteral("kg"), at(2050, 1));
+    s.append(QStringLiteral("kg"), at(500, 1, kMotion)); // set back
+    s.append(QStringLiteral("kg"), at(1500, 1, kMotion));
+    s.append(QStringLiteral("kg"), at(2600, 1));
+    const auto st = stretchesWith(s, kMotion, 0, 10'000);
+    ASSERT_EQ(st.size(), 1u);
+    EXPECT_EQ(st[0].fromMs, 500);
+    EXPECT_EQ(st[0].toMs, 2600);
+
+    // Two hours at a reading a second, the clock set back an hour, then three
+    // more hours: the readings held stay those of the last two hours.
+    Series t;
+    const qint64 hour = 3600 * 1000;
+    for (qint64 ms = 0; ms <= 2 * hour; ms += 1000)
+        t.append(QStringLiteral("kg"), at(ms, 1));
+    for (qint64 ms = hour; ms <= 4 * hour; ms += 1000)
+        t.append(QStringLiteral("kg"), at(ms, 2));
+    EXPECT_LE(t.sampleCount(), std::size_t(2 * 3600 + 120));
+    for (const trend::Run& run : t.runs())
+        EXPECT_GE(run.samples.front().ms, 2 * hour - 61 * 1000);
+}
+
+TEST(TrendShading, StretchesCloserThanAColumnJoin)
+{
+    Series s;
+    for (int i = 0; i < 1000; ++i)
+        s.append(QStringLiteral("kg"), at(i * 100, 1, i % 2 ? kOutOfRange : 0));
+    EXPECT_EQ(stretchesWith(s, kOutOfRange, 0, 100'000).size(), 500u);
+    EXPECT_EQ(stretchesWith(s, kOutOfRange, 0, 100'000, 125).size(), 1u); // columns of 125 ms
+}
+
 TEST(TrendShading, StretchesReachTheNextReadingAndStopAtRunEnds)
 {
     Series s;

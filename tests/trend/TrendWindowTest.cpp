@@ -185,11 +185,19 @@ TEST_F(TrendWindowTest, TheAxisKeepsTheDecimalsOfTheReadingsItShows)
     receive(displayFrame("12550", ' ', "G ", "GR"));
     w->refresh();
     EXPECT_EQ(w->Chart->valueAxisLabelFormat(), QStringLiteral("%.0f"));
+    // The plot says what it leaves out, the figures count what they take.
+    EXPECT_EQ(w->Chart->otherUnitNote(), QStringLiteral("Readings in kg are not drawn: the axis is in g"));
+    EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Frames: 3\nReadings (g): 1\n")))
+        << w->FiguresLabel->text().toStdString();
     // Zoomed into the kg part, after the switch to g.
     form->Trend->zoomTo(kgEnd - 60'000, kgEnd);
     w->refresh();
     EXPECT_EQ(w->Chart->valueAxisTitle(), QStringLiteral("Weight (kg)"));
     EXPECT_EQ(w->Chart->valueAxisLabelFormat(), QStringLiteral("%.2f"));
+    EXPECT_EQ(w->Chart->otherUnitNote(), QString());
+    // Ticks on round values: every 0.02 kg from 12.48.
+    EXPECT_NEAR(w->Chart->valueAxisTickInterval(), 0.02, 1e-9);
+    EXPECT_NEAR(w->Chart->valueAxisMin(), 12.48, 1e-9);
     EXPECT_TRUE(w->FiguresLabel->text().contains(QStringLiteral("Peak-to-peak: 0.05 kg")))
         << w->FiguresLabel->text().toStdString();
 }
@@ -290,14 +298,6 @@ TEST_F(TrendWindowTest, SaveAsCsvWritesEveryReadingHeld)
     EXPECT_EQ(prompts.asked.back().text, w->SaveLabel->text());
 }
 
-TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)
-{
-    TrendWindow* w = openTrend();
-    receive(displayFrame("12.50", ' ', "KG", "GR"));
-    form->link->blankDisplay(); // as a firmware update does
-    EXPECT_TRUE(form->Trend->displayBlank());
-    w->refresh();
-    EXPECT_TRUE(w->LinkLabel->text().startsWith(QStringLiteral("Display blank"))) << w->LinkLabel->text().toStdString();
 // On the 120-minute span a pixel column is seconds wide: the timer's ticks
 // redraw the plot only when that much time has passed (at most every 2 s).
 TEST_F(TrendWindowTest, TheTimerRedrawsTheLongSpanOncePerColumn)
@@ -320,6 +320,14 @@ TEST_F(TrendWindowTest, TheTimerRedrawsTheLongSpanOncePerColumn)
     EXPECT_EQ(w->Chart->renders(), rendered + 3);
 }
 
+TEST_F(TrendWindowTest, ABlankedDisplayBreaksTheLineAndIsShown)
+{
+    TrendWindow* w = openTrend();
+    receive(displayFrame("12.50", ' ', "KG", "GR"));
+    form->link->blankDisplay(); // as a firmware update does
+    EXPECT_TRUE(form->Trend->displayBlank());
+    w->refresh();
+    EXPECT_TRUE(w->LinkLabel->text().startsWith(QStringLiteral("Display blank"))) << w->LinkLabel->text().toStdString();
     receive(displayFrame("12.50", ' ', "KG", "GR"));
     EXPECT_EQ(form->Trend->series().runs().size(), 2u);
     EXPECT_FALSE(form->Trend->displayBlank());
@@ -401,15 +409,20 @@ TEST_F(TrendWindowTest, AWriteErrorStopsTheRecordingAndSaysSo)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("drift.csv"));
     prompts.files.push_back(path);
+    std::size_t asked = 0;
     {
         FileSizeLimit limit(150); // the header (41 bytes) and one row (72), not two
         QTest::mouseClick(w->RecordButton, Qt::LeftButton);
         ASSERT_TRUE(form->Trend->recorder().recording());
+        asked = prompts.asked.size();
         receive(displayFrame("12.50", ' ', "KG", "GR"));
         receive(displayFrame("12.51", ' ', "KG", "GR"));
     }
     EXPECT_FALSE(form->Trend->recorder().recording());
-    ASSERT_FALSE(prompts.asked.empty());
+    // Not inside the frame handler: a box there would hold the link's frames back.
+    EXPECT_EQ(prompts.asked.size(), asked);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), asked + 1);
     EXPECT_TRUE(prompts.asked.back().text.startsWith(QStringLiteral("Recording stopped")));
     EXPECT_TRUE(w->RecordLabel->text().startsWith(QStringLiteral("Recording stopped")));
     EXPECT_TRUE(w->RecordButton->isEnabled());

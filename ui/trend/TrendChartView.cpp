@@ -1,5 +1,6 @@
 #include "ui/trend/TrendChartView.h"
 
+#include "trend/AxisTicks.h"
 #include "trend/ColumnReduction.h"
 #include "trend/Cursors.h"
 #include "trend/TrendSession.h"
@@ -15,8 +16,9 @@
 #include <QDateTimeAxis>
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QRubberBand>
+#include <QStringList>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -45,9 +47,11 @@ public:
     std::optional<CursorReading> hover_;
     int drawnPoints_ = 0;
     int drawnLines_ = 0;
+    int renders_ = 0;
     // The line of the last render, in milliseconds and weight.
     PlotPieces line_;
-    int renders_ = 0;
+    // Readings of the shown stretch in another unit than the axis's.
+    QString otherUnitNote_;
     QDateTimeAxis* axisX_;
     QValueAxis* axisY_;
 
@@ -91,11 +95,14 @@ TrendChartView::TrendChartView(QWidget* parent)
 void TrendChartView::render(const TrendSession& session) { plot_->render(session); }
 int TrendChartView::drawnPoints() const { return plot_->drawnPoints_; }
 int TrendChartView::drawnLines() const { return plot_->drawnLines_; }
+int TrendChartView::renders() const { return plot_->renders_; }
 QString TrendChartView::valueAxisTitle() const { return plot_->axisY_->titleText(); }
 QString TrendChartView::valueAxisLabelFormat() const { return plot_->axisY_->labelFormat(); }
+double TrendChartView::valueAxisTickInterval() const { return plot_->axisY_->tickInterval(); }
+double TrendChartView::valueAxisMin() const { return plot_->axisY_->min(); }
+QString TrendChartView::otherUnitNote() const { return plot_->otherUnitNote_; }
 qint64 TrendChartView::timeAxisFromMs() const { return plot_->axisX_->min().toMSecsSinceEpoch(); }
 QRectF TrendChartView::plotArea() const { return plot_->chart()->plotArea(); }
-int TrendChartView::renders() const { return plot_->renders_; }
 double TrendChartView::plotHeight() const { return plot_->chart()->size().height(); }
 QWidget* TrendChartView::plotWidget() const { return plot_->viewport(); }
 QString TrendChartView::hoverText() const { return plot_->hover_ ? cursorText(*plot_->hover_) : QString(); }
@@ -129,18 +136,29 @@ TrendPlot::TrendPlot(QWidget* parent)
 void TrendPlot::render(const TrendSession& session)
 {
     session_ = &session;
+    ++renders_;
     const TimeRange range = session.shownRange();
     const Series& series = session.series();
     const Figures shown = figuresOver(series, range.fromMs, range.toMs);
     const QString& unit = shown.unit;
     const int columns = std::max(1, int(chart()->plotArea().width()));
 
-    // One axis, one unit: runs in another unit are not drawn against it.
-    ++renders_;
+    // One axis, one unit: runs in another unit are not drawn against it, and
+    // the plot says so.
     std::vector<const Run*> runs;
-    for (const Run& run : series.runs())
-        if (run.unit == unit)
+    QStringList others;
+    for (const Run& run : series.runs()) {
+        if (run.unit == unit) {
             runs.push_back(&run);
+        } else if (!run.samples.empty() && run.samples.front().ms <= range.toMs && run.samples.back().ms >= range.fromMs
+                   && !others.contains(run.unit.isEmpty() ? QStringLiteral("no unit") : run.unit)) {
+            others << (run.unit.isEmpty() ? QStringLiteral("no unit") : run.unit);
+        }
+    }
+    otherUnitNote_ = others.isEmpty() || unit.isEmpty()
+        ? QString()
+        : QStringLiteral("Readings in %1 are not drawn: the axis is in %2")
+              .arg(others.join(QStringLiteral(", ")), unit);
     line_ = reduceRuns(runs, range.fromMs, range.toMs, columns);
     drawnPoints_ = 0;
     double lo = 0, hi = 0;
@@ -159,20 +177,26 @@ void TrendPlot::render(const TrendSession& session)
     // The decimals of the readings drawn, not of the newest: after a kg -> g
     // switch the kg part keeps its own.
     const int decimals = shown.decimals;
-    const double step = std::pow(10.0, -decimals);
     if (!any) {
         lo = 0;
         hi = 1;
     }
-    const double pad = std::max((hi - lo) * 0.1, 2 * step);
-    axisY_->setRange(lo - pad, hi + pad);
-    axisY_->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));
+    // Ticks on round values, no finer than the display's own step.
+    const AxisTicks ticks = roundTicks(lo, hi, decimals);
+    axisY_->setRange(ticks.from, ticks.to);
+    axisY_->setTickType(QValueAxis::TicksDynamic);
+    axisY_->setTickAnchor(0);
+    axisY_->setTickInterval(ticks.interval);
+    axisY_->setLabelFormat(QStringLiteral("%.") + QString::number(ticks.decimals) + QStringLiteral("f"));
     axisY_->setTitleText(unit.isEmpty() ? QStringLiteral("Weight") : QStringLiteral("Weight (%1)").arg(unit));
 
-    motion_ = stretchesWith(series, kMotion, range.fromMs, range.toMs);
-    range_ = stretchesWith(series, kOutOfRange, range.fromMs, range.toMs);
-    hold_ = stretchesWith(series, kHold, range.fromMs, range.toMs);
-    net_ = stretchesWith(series, kNet, range.fromMs, range.toMs);
+    // Shading narrower apart than a pixel column is one stretch: a flickering
+    // over-range paints a few bands, not one each.
+    const qint64 columnMs = (range.toMs - range.fromMs) / columns;
+    motion_ = stretchesWith(series, kMotion, range.fromMs, range.toMs, columnMs);
+    range_ = stretchesWith(series, kOutOfRange, range.fromMs, range.toMs, columnMs);
+    hold_ = stretchesWith(series, kHold, range.fromMs, range.toMs, columnMs);
+    net_ = stretchesWith(series, kNet, range.fromMs, range.toMs, columnMs);
     // The reading under a still mouse moves on with a live plot.
     if (hover_)
         hoverAt(viewport()->mapFromGlobal(QCursor::pos()).x());
@@ -204,6 +228,13 @@ void TrendPlot::drawForeground(QPainter* painter, const QRectF& rect)
     band(hold_, area.bottom() - 10, 4, kHoldMark);
     band(net_, area.bottom() - 5, 4, kNetMark);
     drawLine(painter, area);
+    if (!otherUnitNote_.isEmpty()) {
+        const QRectF box = QFontMetricsF(painter->font()).boundingRect(otherUnitNote_).adjusted(-4, -2, 4, 2);
+        const QRectF at(area.left() + 4, area.bottom() - 16 - box.height(), box.width(), box.height());
+        painter->fillRect(at, QColor(255, 255, 255, 220));
+        painter->setPen(QColor(120, 60, 0));
+        painter->drawText(at, Qt::AlignCenter, otherUnitNote_);
+    }
     drawCursors(painter, area);
     painter->restore();
 }
@@ -272,7 +303,7 @@ void TrendPlot::drawCursors(QPainter* painter, const QRectF& area) const
         mark(*hover_, kHoverColour, cursorText(*hover_));
 }
 
-// The weight line is painted here rather than as chart series: one path
+// The weight line is painted here rather than as chart series: one pass
 // whatever the number of pieces, where a series per piece made thousands of
 // scene items out of a flickering over-range.
 void TrendPlot::drawLine(QPainter* painter, const QRectF& area) const
@@ -285,25 +316,26 @@ void TrendPlot::drawLine(QPainter* painter, const QRectF& area) const
         return;
     const double sx = area.width() / (x1 - x0);
     const double sy = area.height() / (y1 - y0);
-    QPainterPath path;
-    for (const auto& piece : line_) {
-        for (std::size_t i = 0; i < piece.size(); ++i) {
-            const QPointF p(area.left() + (double(piece[i].ms) - x0) * sx, area.bottom() - (piece[i].value - y0) * sy);
-            if (i == 0)
-                path.moveTo(p);
-            else
-                path.lineTo(p);
-        }
-        // A piece of one reading is a dot.
-        if (piece.size() == 1)
-            path.lineTo(path.currentPosition() + QPointF(1, 0));
-    }
+    // One pixel wide: a wider pen goes through the path stroker, which costs
+    // ten times as much on a line that zigzags down every column.
     QPen pen(kLineColour);
-    pen.setWidthF(1.5);
+    pen.setWidth(1);
+    pen.setCosmetic(true);
     painter->setClipRect(area);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(path);
+    QPolygonF points;
+    for (const auto& piece : line_) {
+        points.clear();
+        points.reserve(qsizetype(piece.size()));
+        for (const PlotPoint& p : piece)
+            points.append(QPointF(area.left() + (double(p.ms) - x0) * sx, area.bottom() - (p.value - y0) * sy));
+        // A piece of one reading is a dot.
+        if (points.size() == 1)
+            painter->drawPoint(points.front());
+        else
+            painter->drawPolyline(points);
+    }
 }
 
 qint64 TrendPlot::msAt(int x) const

@@ -30,8 +30,14 @@ public:
     // How many times it rendered.
     int renders() const;
     QString valueAxisTitle() const;
-    // How the weight axis writes its numbers ("%.2f").
+    // How the weight axis writes its numbers ("%.2f"), where it starts and
+    // how far apart its ticks are.
     QString valueAxisLabelFormat() const;
+    double valueAxisMin() const;
+    double valueAxisTickInterval() const;
+    // The plot's note that readings in another unit are not drawn; empty
+    // when there are none in the shown stretch.
+    QString otherUnitNote() const;
     qint64 timeAxisFromMs() const;
     // The area inside the axes, in plotWidget()'s coordinates, and the
     // height of the whole plot.

@@ -161,7 +161,9 @@ TrendWindow::TrendWindow(TrendSession* session, QWidget* parent)
     connect(CopyFiguresButton, &QPushButton::clicked, this, &TrendWindow::CopyFiguresClick);
     connect(RecordButton, &QPushButton::clicked, this, &TrendWindow::RecordButtonClick);
     connect(StopButton, &QPushButton::clicked, this, &TrendWindow::StopButtonClick);
-    connect(session_, &TrendSession::recordingFailed, this, &TrendWindow::recordingFailed);
+    // Queued: the failure comes from inside the link's frame handler, and a
+    // message box there would hold every later frame back while it is open.
+    connect(session_, &TrendSession::recordingFailed, this, &TrendWindow::recordingFailed, Qt::QueuedConnection);
     refresh();
 }
 
@@ -179,8 +181,6 @@ void TrendWindow::hideEvent(QHideEvent* e)
     QWidget::hideEvent(e);
 }
 
-void TrendWindow::refresh()
-{
 void TrendWindow::refreshTick()
 {
     const TimeRange r = session_->shownRange();
@@ -193,9 +193,11 @@ void TrendWindow::refreshTick()
     showRecordState();
 }
 
-    Chart->render(*session_);
-    FiguresLabel->setText(figuresText(session_->shownFigures()));
+void TrendWindow::refresh()
+{
     renderedAtMs_ = session_->now();
+    Chart->render(*session_);
+    FiguresLabel->setText(figuresTextWithReadings(session_->shownFigures()));
     PauseButton->setText(session_->paused() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     ResetZoomButton->setEnabled(session_->zoomed());
     CursorLabel->setText(session_->cursors().text());
@@ -299,7 +301,7 @@ void TrendWindow::CopyFiguresClick()
     const QString head = QStringLiteral("Weight from %1 to %2 (UTC)\n")
                              .arg(QDateTime::fromMSecsSinceEpoch(r.fromMs, Qt::UTC).toString(Qt::ISODate),
                                   QDateTime::fromMSecsSinceEpoch(r.toMs, Qt::UTC).toString(Qt::ISODate));
-    QApplication::clipboard()->setText(head + figuresText(session_->shownFigures())
+    QApplication::clipboard()->setText(head + figuresTextWithReadings(session_->shownFigures())
                                        + QLatin1Char('\n'));
 }
 
