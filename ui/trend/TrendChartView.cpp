@@ -271,7 +271,8 @@ void TrendPlot::drawCursors(QPainter* painter, const QRectF& area) const
     const double y1 = axisY_->max();
     if (y1 <= y0)
         return;
-    const auto mark = [&](const CursorReading& r, const QColor& colour, const QString& label) {
+    // Each its own row of text, so labels pushed left at the right edge do not cover another.
+    const auto mark = [&](const CursorReading& r, const QColor& colour, const QString& label, int row) {
         const double x = xOf(r.ms);
         if (x < area.left() || x > area.right())
             return;
@@ -284,7 +285,7 @@ void TrendPlot::drawCursors(QPainter* painter, const QRectF& area) const
         const QFontMetrics fm(painter->font());
         QRectF box = fm.boundingRect(label).adjusted(-4, -2, 4, 2);
         // Beside the line, inside the plot.
-        box.moveTopLeft(QPointF(x + 6, area.top() + 4));
+        box.moveTopLeft(QPointF(x + 6, area.top() + 4 + row * (box.height() + 2)));
         if (box.right() > area.right())
             box.moveRight(x - 6);
         painter->fillRect(box, QColor(255, 255, 255, 220));
@@ -295,12 +296,12 @@ void TrendPlot::drawCursors(QPainter* painter, const QRectF& area) const
     if (session_) {
         const CursorPair& c = session_->cursors();
         if (c.first())
-            mark(*c.first(), kCursorColour, QStringLiteral("1: ") + cursorText(*c.first()));
+            mark(*c.first(), kCursorColour, QStringLiteral("1: ") + cursorText(*c.first()), 0);
         if (c.second())
-            mark(*c.second(), kCursorColour, QStringLiteral("2: ") + cursorText(*c.second()));
+            mark(*c.second(), kCursorColour, QStringLiteral("2: ") + cursorText(*c.second()), 1);
     }
     if (hover_ && !dragging_)
-        mark(*hover_, kHoverColour, cursorText(*hover_));
+        mark(*hover_, kHoverColour, cursorText(*hover_), 2);
 }
 
 // The weight line is painted here rather than as chart series: one pass
