@@ -1,5 +1,7 @@
 #include "cli/CliContext.h"
 
+#include "platform/StandardOutput.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -38,6 +40,18 @@ void CliContext::print(const QString& line) const
         return;
     *out << line << '\n';
     out->flush();
+}
+
+bool CliContext::outputFailed() const { return out && out->status() == QTextStream::WriteFailed; }
+
+int CliContext::outputFailureExit() const
+{
+    if (outDevice && outDevice->readerGone())
+        return kExitOk;
+    const QString reason = outDevice ? outDevice->failure() : QString();
+    error(QStringLiteral("writing the output failed: %1")
+              .arg(reason.isEmpty() ? QStringLiteral("the output did not take it") : reason));
+    return kExitLine;
 }
 
 bool interrupted() { return gInterrupted.load() > 0; }

@@ -6,6 +6,10 @@
 #include <QTextStream>
 #include <optional>
 
+namespace dalmet {
+class StandardOutput;
+}
+
 namespace dalmet::cli {
 
 // Exit codes, the same for every command.
@@ -55,11 +59,21 @@ struct CliContext {
     QTextStream* err = nullptr;
     // Whether standard output is a terminal (progress bars redraw in place).
     bool outIsTerminal = false;
+    // The device behind `out` when it is the process's standard output: it
+    // knows why a write failed.
+    const StandardOutput* outDevice = nullptr;
 
     // Writes "dalmet-cli: <message>" and a line break to standard error.
     void error(const QString& message) const;
     // A result line on standard output.
     void print(const QString& line) const;
+
+    // A write to standard output failed.
+    bool outputFailed() const;
+    // The exit code once it failed: a reader that went away (monitor | head -3)
+    // is how a script ends a stream, kExitOk; any other failure (a full disk)
+    // loses output and says "writing the output failed: <reason>", kExitLine.
+    int outputFailureExit() const;
 };
 
 // Ctrl+C (SIGINT) and SIGTERM: set once a signal arrived. Commands poll it

@@ -69,7 +69,8 @@ int runMonitor(CliContext& ctx)
         output.finish();
         return code;
     };
-    QObject::connect(station.get(), &IndicatorStation::frameDecoded, station.get(),
+    // Every frame as it arrived, also those the display skipped for a newer one.
+    QObject::connect(station.get(), &IndicatorStation::frameReceived, station.get(),
                      [&](const DisplayReading& r) {
                          if (count && printed >= *count)
                              return;
@@ -86,10 +87,13 @@ int runMonitor(CliContext& ctx)
         const bool got = wait > 0 && station->waitForFrame(int(wait));
         if (count && printed >= *count)
             return finish(kExitOk);
-        // Ctrl+C ends a monitor: that is how it is stopped; so does a
-        // reader that has seen enough (monitor | head -3).
-        if (interrupted() || outputClosed(ctx))
+        // Ctrl+C ends a monitor: that is how it is stopped.
+        if (interrupted())
             return finish(kExitOk);
+        // So does a reader that has seen enough (monitor | head -3); a full
+        // disk is said and fails.
+        if (ctx.outputFailed())
+            return finish(ctx.outputFailureExit());
         if (windowMs >= 0 && clock.elapsed() >= windowMs) {
             if (printed > 0)
                 return finish(kExitOk);

@@ -14,13 +14,13 @@ MonitorOutput::MonitorOutput(const CliContext& ctx)
 void MonitorOutput::begin()
 {
     if (ctx_.options.csv)
-        ctx_.print(QString::fromLatin1(trend::csvHeader().chopped(1)));
+        ctx_.print(QString::fromUtf8(trend::csvHeader().chopped(1)));
 }
 
 void MonitorOutput::reading(const DisplayReading& r)
 {
     if (ctx_.options.csv)
-        ctx_.print(QString::fromLatin1(trend::csvRow(r).chopped(1)));
+        ctx_.print(QString::fromUtf8(trend::csvRow(r).chopped(1)));
     else if (ctx_.options.json)
         ctx_.print(QString::fromUtf8(readingJson(r)));
     else
@@ -38,9 +38,8 @@ void MonitorOutput::reading(const DisplayReading& r)
             it = byUnit_.insert(r.unit, trend::FigureCounter());
             it->setUnit(r.unit);
         }
-        it->add(r.unit, s);
+        it->add(r.unit, s, weightDecimalsOf(r.weight));
         lastUnit_ = r.unit;
-        decimals_ = weightDecimalsOf(r.weight);
     }
 }
 
@@ -62,11 +61,11 @@ void MonitorOutput::finish()
         ctx_.print(QStringLiteral("{\"stats\":") + QString::fromUtf8(trend::figuresJson(f)) + QLatin1Char('}'));
     } else if (ctx_.options.csv) {
         if (ctx_.err) {
-            *ctx_.err << trend::figuresText(f, decimals_) << '\n';
+            *ctx_.err << trend::figuresText(f) << '\n';
             ctx_.err->flush();
         }
     } else {
-        ctx_.print(trend::figuresText(f, decimals_));
+        ctx_.print(trend::figuresText(f));
     }
 }
 

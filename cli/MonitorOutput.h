@@ -31,7 +31,6 @@ private:
     QString lastUnit_;
     qint64 frames_ = 0;
     qint64 motion_ = 0;
-    int decimals_ = 0;
     bool finished_ = false;
 };
 

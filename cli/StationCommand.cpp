@@ -29,7 +29,7 @@ CommandStation::CommandStation(const CliContext& ctx)
 {
     // A reader that goes away (dalmet-cli upload x | head -1) must not kill
     // the program half way through a transfer, with the indicator left in
-    // PC mode: a failed write is noticed instead (outputClosed).
+    // PC mode: a failed write is noticed instead (CliContext::outputFailed).
     ::signal(SIGPIPE, SIG_IGN);
     auto station = std::make_unique<IndicatorStation>(lineFor(ctx.options));
     station->cancelled = [this] { return interruptions() > spentInterruptions_; };
@@ -46,11 +46,6 @@ CommandStation::CommandStation(const CliContext& ctx)
         return;
     }
     station_ = std::move(station);
-}
-
-bool outputClosed(const CliContext& ctx)
-{
-    return ctx.out && ctx.out->status() == QTextStream::WriteFailed;
 }
 
 QString silenceMessage(const IndicatorStation& station)

@@ -37,9 +37,6 @@ private:
     std::unique_ptr<IndicatorStation> station_;
 };
 
-// Standard output failed (its reader went away).
-bool outputClosed(const CliContext& ctx);
-
 // "no display frame from /dev/ttyUSB0 in 5 s"
 QString silenceMessage(const IndicatorStation& station);
 

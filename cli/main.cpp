@@ -2,6 +2,7 @@
 // job. Argument handling and output only; the work is done by the library.
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
+#include "platform/StandardOutput.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -9,36 +10,9 @@
 
 using namespace dalmet::cli;
 
-int main(int argc, char** argv)
+namespace {
+int runCommand(CliContext& ctx)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Dalmet"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Norvane Scales"));
-
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    CliContext ctx;
-    ctx.out = &out;
-    ctx.err = &err;
-    ctx.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-
-    const ParsedArguments parsed = parseArguments(QCoreApplication::arguments().mid(1));
-    if (parsed.help) {
-        out << usageText();
-        return kExitOk;
-    }
-    if (parsed.version) {
-        out << "dalmet-cli " << QStringLiteral(DALMET_VERSION) << '\n';
-        return kExitOk;
-    }
-    if (!parsed.error.isEmpty()) {
-        ctx.error(parsed.error);
-        return kExitBadInput;
-    }
-    ctx.options = parsed.options;
-
-    installInterruptHandlers();
-
     const QString& c = ctx.options.command;
     if (c == QLatin1String("weight"))
         return runWeight(ctx);
@@ -62,4 +36,46 @@ int main(int argc, char** argv)
         return runBackups(ctx);
     ctx.error(QStringLiteral("unknown command \"%1\"").arg(c));
     return kExitBadInput;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Dalmet"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvane Scales"));
+
+    dalmet::StandardOutput stdOut;
+    QTextStream out(&stdOut);
+    QTextStream err(stderr);
+    CliContext ctx;
+    ctx.out = &out;
+    ctx.outDevice = &stdOut;
+    ctx.err = &err;
+    ctx.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+
+    const ParsedArguments parsed = parseArguments(QCoreApplication::arguments().mid(1));
+    if (parsed.help) {
+        out << usageText();
+        return kExitOk;
+    }
+    if (parsed.version) {
+        out << "dalmet-cli " << QStringLiteral(DALMET_VERSION) << '\n';
+        return kExitOk;
+    }
+    if (!parsed.error.isEmpty()) {
+        ctx.error(parsed.error);
+        return kExitBadInput;
+    }
+    ctx.options = parsed.options;
+
+    installInterruptHandlers();
+
+    const int code = runCommand(ctx);
+    // A result that did not reach its file is no success (a full disk);
+    // a reader that went away is not asked for more.
+    out.flush();
+    if (code == kExitOk && ctx.outputFailed())
+        return ctx.outputFailureExit();
+    return code;
 }

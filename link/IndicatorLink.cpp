@@ -4,6 +4,8 @@
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
 
+#include <QDateTime>
+
 namespace dalmet {
 
 IndicatorLink::IndicatorLink(const LinkParts& parts, QObject* parent)
@@ -18,6 +20,7 @@ IndicatorLink::IndicatorLink(const LinkParts& parts, QObject* parent)
     , waiter_(parts.waiter)
     , env_(parts.env)
     , view_(parts.view)
+    , clock_([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     Q_ASSERT(s_ && port_ && pollTimer_ && waiter_ && env_ && view_);
     connect(port_, &SerialPort::trigger, this, &IndicatorLink::ComPortTrigger);
@@ -30,6 +33,8 @@ IndicatorLink::IndicatorLink(const LinkParts& parts, QObject* parent)
 }
 
 IndicatorLink::~IndicatorLink() = default;
+
+void IndicatorLink::setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
 void IndicatorLink::setTransferHooks(TransferHooks* hooks) { hooks_ = hooks ? hooks : &noHooks_; }
 

@@ -9,6 +9,7 @@
 #include "platform/SerialPort.h"
 
 #include <QObject>
+#include <functional>
 
 namespace dalmet {
 
@@ -79,6 +80,10 @@ public:
     LinkState& state() { return *s_; }
     SerialPort* comPort() const { return port_; }
 
+    // Where arrival times come from (milliseconds since the epoch); tests
+    // give their own clock.
+    void setClock(std::function<qint64()> clock);
+
     // The transfer fills these in; until then they do nothing.
     void setTransferHooks(TransferHooks* hooks);
     TransferHooks& transferHooks() { return *hooks_; }
@@ -86,6 +91,10 @@ public:
 Q_SIGNALS:
     // A display frame was decoded onto the panel; state().FrameText holds it.
     void frameDecoded();
+    // A complete display frame was cut from the received bytes, at arrivedMs
+    // (ms since the epoch): every one, in order, also those the display
+    // skips because a newer one came before its tick.
+    void frameReceived(const QByteArray& frame, qint64 arrivedMs);
 
 private:
     void pollStep();
@@ -112,6 +121,7 @@ private:
     Waiter* waiter_;
     LinkEnvironment* env_;
     FrontPanelView* view_;
+    std::function<qint64()> clock_;
     TransferHooks noHooks_;
     TransferHooks* hooks_ = &noHooks_;
     FrontPanel panel_;

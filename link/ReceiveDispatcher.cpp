@@ -113,6 +113,16 @@ void IndicatorLink::displayPath(int n)
     const qsizetype eot = s.RxAccumulator.lastIndexOf(kEot);
     if (eot < 0)
         return;
+    // Every complete frame of the read goes out with the time it came, so a
+    // trend or a recording misses none; the display takes only the newest.
+    // Fewer than 17 characters since the EOT before it is no frame: the 17
+    // before the EOT would hold a piece of the previous one.
+    QByteArrayList frames;
+    for (qsizetype from = 0, at = s.RxAccumulator.indexOf(kEot); at >= 0;
+         from = at + 1, at = s.RxAccumulator.indexOf(kEot, from)) {
+        if (at - from >= kFrameLength)
+            frames << s.RxAccumulator.mid(at - kFrameLength, kFrameLength);
+    }
     if (eot >= kFrameLength) {
         s.FrameText = s.RxAccumulator.mid(eot - kFrameLength, kFrameLength);
         s.PollState = 3;
@@ -120,6 +130,10 @@ void IndicatorLink::displayPath(int n)
     // What follows the last EOT is the start of the next frame.
     s.RxAccumulator = incompleteFrameTail(s.RxAccumulator);
     pollTimer_->start();
+    // Last: whoever takes them finds the display's state already settled.
+    const qint64 arrivedMs = clock_();
+    for (const QByteArray& f : frames)
+        Q_EMIT frameReceived(f, arrivedMs);
 }
 
 void IndicatorLink::dataMatched(quint16 handle)

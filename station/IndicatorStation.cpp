@@ -77,6 +77,9 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     parts.env = host_.get();
     parts.view = host_.get();
     link_ = std::make_unique<IndicatorLink>(parts);
+    connect(link_.get(), &IndicatorLink::frameReceived, this, [this](const QByteArray& frame, qint64 arrivedMs) {
+        Q_EMIT frameReceived(readingFromFrame(frame, QDateTime::fromMSecsSinceEpoch(arrivedMs)));
+    });
     // Connected after the link, so this runs once the link has handled the bytes.
     connect(port_, &SerialPort::trigger, this, [this](TriggerKind, quint16, int) { tickNowIfDue(); });
 

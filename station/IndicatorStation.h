@@ -102,7 +102,10 @@ public:
     SerialPort& port();
 
 Q_SIGNALS:
+    // The frame the poll tick showed (the newest when several came).
     void frameDecoded(const dalmet::DisplayReading& reading);
+    // Every complete frame as it arrived, with its arrival time.
+    void frameReceived(const dalmet::DisplayReading& reading);
 
 private:
     class Host;

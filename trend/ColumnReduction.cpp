@@ -1,6 +1,7 @@
 #include "trend/ColumnReduction.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dalmet::trend {
 
@@ -11,10 +12,10 @@ auto firstAtOrAfter(const Samples& v, qint64 ms)
 }
 } // namespace
 
-std::vector<std::vector<PlotPoint>> reduceRun(const Run& run, qint64 fromMs, qint64 toMs, int columns)
+PlotPieces reduceRuns(const std::vector<const Run*>& runs, qint64 fromMs, qint64 toMs, int columns)
 {
-    std::vector<std::vector<PlotPoint>> pieces;
-    if (columns < 1 || toMs <= fromMs || run.samples.empty())
+    PlotPieces pieces;
+    if (columns < 1 || toMs <= fromMs)
         return pieces;
     const double width = double(toMs - fromMs) / columns;
     const auto columnOf = [&](qint64 ms) { return std::clamp(int(double(ms - fromMs) / width), 0, columns - 1); };
@@ -23,6 +24,8 @@ std::vector<std::vector<PlotPoint>> reduceRun(const Run& run, qint64 fromMs, qin
     int column = -1;
     const Sample* lo = nullptr;
     const Sample* hi = nullptr;
+    qint64 lastMs = 0;    // the last reading with a number, in the open piece
+    bool broken = false;  // something without a number came since
     const auto flush = [&] {
         if (!lo)
             return;
@@ -37,31 +40,42 @@ std::vector<std::vector<PlotPoint>> reduceRun(const Run& run, qint64 fromMs, qin
         }
         lo = hi = nullptr;
     };
-    for (auto s = firstAtOrAfter(run.samples, fromMs); s != run.samples.end() && s->ms <= toMs; ++s) {
-        if (!s->hasValue()) {
-            flush();
-            piece = nullptr;
+    for (const Run* run : runs) {
+        if (run->samples.empty() || run->samples.back().ms < fromMs || run->samples.front().ms > toMs)
             continue;
+        broken = true; // runs end at a gap, a unit change or a blank display
+        for (auto s = firstAtOrAfter(run->samples, fromMs); s != run->samples.end() && s->ms <= toMs; ++s) {
+            if (!s->hasValue()) {
+                broken = true;
+                continue;
+            }
+            if (piece && broken && (s->ms - lastMs >= qint64(std::ceil(width)) || s->ms < lastMs)) {
+                flush();
+                piece = nullptr;
+            }
+            broken = false;
+            const int c = columnOf(s->ms);
+            if (!piece) {
+                pieces.emplace_back();
+                piece = &pieces.back();
+                column = c;
+            } else if (c != column) {
+                flush();
+                column = c;
+            }
+            if (!lo || s->value < lo->value)
+                lo = &*s;
+            if (!hi || s->value > hi->value)
+                hi = &*s;
+            lastMs = s->ms;
         }
-        const int c = columnOf(s->ms);
-        if (!piece) {
-            pieces.emplace_back();
-            piece = &pieces.back();
-            column = c;
-        } else if (c != column) {
-            flush();
-            column = c;
-        }
-        if (!lo || s->value < lo->value)
-            lo = &*s;
-        if (!hi || s->value > hi->value)
-            hi = &*s;
     }
     flush();
     return pieces;
 }
 
-std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint64 fromMs, qint64 toMs)
+std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint64 fromMs, qint64 toMs,
+                                   qint64 joinMs)
 {
     std::vector<Stretch> out;
     for (const Run& run : series.runs()) {
@@ -81,10 +95,12 @@ std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint
             }
         }
     }
-    // Neighbouring stretches that touch become one.
+    // Neighbouring stretches that touch become one; after a clock set back
+    // the runs are not in time order, so the stretches are put in order first.
+    std::sort(out.begin(), out.end(), [](const Stretch& a, const Stretch& b) { return a.fromMs < b.fromMs; });
     std::vector<Stretch> merged;
     for (const Stretch& st : out) {
-        if (!merged.empty() && st.fromMs <= merged.back().toMs)
+        if (!merged.empty() && st.fromMs <= merged.back().toMs + joinMs)
             merged.back().toMs = std::max(merged.back().toMs, st.toMs);
         else
             merged.push_back(st);

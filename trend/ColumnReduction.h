@@ -14,10 +14,20 @@ struct PlotPoint {
     double value;
 };
 
-// One run, between fromMs and toMs, reduced to at most two points for each
-// of `columns` equal columns. Readings without a number (over range) split
-// the line: each piece is drawn on its own, so nothing bridges them.
-std::vector<std::vector<PlotPoint>> reduceRun(const Run& run, qint64 fromMs, qint64 toMs, int columns);
+using PlotPieces = std::vector<std::vector<PlotPoint>>;
+
+// Runs, between fromMs and toMs, reduced to at most two points for each of
+// `columns` equal columns, as pieces of line to draw. Readings without a
+// number (over range), the end of a run and a clock set back break the line
+// where the break is at least a column wide; a narrower one is not to be
+// seen at this scale, and the readings on both sides join their column's
+// lowest and highest. So the pieces are never more than the columns (plus
+// one per clock set back), however many breaks there are.
+PlotPieces reduceRuns(const std::vector<const Run*>& runs, qint64 fromMs, qint64 toMs, int columns);
+inline PlotPieces reduceRun(const Run& run, qint64 fromMs, qint64 toMs, int columns)
+{
+    return reduceRuns({&run}, fromMs, toMs, columns);
+}
 
 // Stretches of time where a flag holds, for shading: [fromMs, toMs] pairs,
 // neighbouring readings joined; a stretch ends at the next reading without
@@ -26,6 +36,9 @@ struct Stretch {
     qint64 fromMs;
     qint64 toMs;
 };
-std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint64 fromMs, qint64 toMs);
+// Stretches less than joinMs apart become one (a pixel column's time), so
+// their number, too, stays within the columns.
+std::vector<Stretch> stretchesWith(const Series& series, std::uint8_t flag, qint64 fromMs, qint64 toMs,
+                                   qint64 joinMs = 0);
 
 } // namespace dalmet::trend

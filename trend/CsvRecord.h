@@ -4,7 +4,9 @@
 //   time,weight,value,unit,mode,status,frame
 //   2026-12-15T18:43:04.123Z,12.50,12.5,lb,gross,stable,"  12.50 LB GR    "
 // time is UTC with milliseconds; value and unit are empty when the display
-// shows no number or lights no unit.
+// shows no number or lights no unit. The text is UTF-8, the frame's bytes
+// read as Latin-1, and control bytes are written by name ("<STX>"), so the
+// window's file and the terminal tool's rows are the same bytes.
 #include "station/DisplayReading.h"
 
 #include <QByteArray>
@@ -18,11 +20,21 @@ QByteArray csvRow(const DisplayReading& r); // with its line end
 // A field quoted when it holds a comma, a quote, a line end, or blanks at
 // either end (which spreadsheet programs would otherwise lose).
 QByteArray csvField(const QByteArray& text);
+// A frame's text for a CSV field: control bytes by name, UTF-8.
+QByteArray csvText(const QString& text);
+
+// "1 row", "2 rows".
+QString rowsText(qint64 rows);
+
+// Writes all the bytes. False with the system's reason in `why` when it
+// would not take them all: a write the system takes only in part says why
+// only when asked for the rest ("File too large", "No space left on device").
+bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString* why);
 
 // Writes rows to a file as they come. Each row is handed to the system in
 // one write, at once: a program that is stopped loses nothing already
-// shown as written. A failing write stops the recording; the file then
-// holds every row written before it.
+// shown as written. A failing write stops the recording; the file is cut
+// back to the rows written before it, so no half row ends it.
 class CsvRecorder {
 public:
     CsvRecorder() = default;
@@ -44,7 +56,9 @@ public:
     QString error() const { return error_; }
 
 private:
-    bool writeLine(const QByteArray& line);
+    // Writes a whole line or nothing: a line the system took only in part is
+    // cut off again. False with the system's reason in `why`.
+    bool writeLine(const QByteArray& line, QString* why);
 
     QFile file_;
     QString path_;

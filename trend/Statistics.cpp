@@ -8,7 +8,7 @@
 
 namespace dalmet::trend {
 
-void FigureCounter::add(const QString& unit, const Sample& s)
+void FigureCounter::add(const QString& unit, const Sample& s, int decimals)
 {
     ++fig_.frames;
     if (s.flags & kMotion)
@@ -21,6 +21,7 @@ void FigureCounter::add(const QString& unit, const Sample& s)
     }
     if (unit != fig_.unit)
         return;
+    fig_.decimals = std::max(fig_.decimals, decimals);
     const double x = s.value;
     if (fig_.values == 0) {
         fig_.min = fig_.max = x;
@@ -42,27 +43,29 @@ Figures FigureCounter::figures() const
     return f;
 }
 
+QString unitShown(const Series& series, qint64 fromMs, qint64 toMs)
+{
+    for (auto run = series.runs().rbegin(); run != series.runs().rend(); ++run) {
+        if (run->samples.empty() || run->samples.front().ms > toMs || run->samples.back().ms < fromMs)
+            continue;
+        for (auto s = run->samples.rbegin(); s != run->samples.rend() && s->ms >= fromMs; ++s)
+            if (s->ms <= toMs && s->hasValue())
+                return run->unit;
+    }
+    return QString();
+}
+
 Figures figuresOver(const Series& series, qint64 fromMs, qint64 toMs)
 {
-    // The unit of the newest reading in the stretch.
-    QString unit;
-    bool found = false;
-    for (auto run = series.runs().rbegin(); run != series.runs().rend() && !found; ++run)
-        for (auto s = run->samples.rbegin(); s != run->samples.rend(); ++s)
-            if (s->ms >= fromMs && s->ms <= toMs && s->hasValue()) {
-                unit = run->unit;
-                found = true;
-                break;
-            }
     FigureCounter counter;
-    counter.setUnit(unit);
+    counter.setUnit(unitShown(series, fromMs, toMs));
     for (const Run& run : series.runs()) {
         if (run.samples.empty() || run.samples.back().ms < fromMs || run.samples.front().ms > toMs)
             continue;
         const auto first = std::lower_bound(run.samples.begin(), run.samples.end(), fromMs,
                                             [](const Sample& a, qint64 t) { return a.ms < t; });
         for (auto s = first; s != run.samples.end() && s->ms <= toMs; ++s)
-            counter.add(run.unit, *s);
+            counter.add(run.unit, *s, run.decimals);
     }
     return counter.figures();
 }
@@ -81,6 +84,16 @@ QString figuresText(const Figures& f, int decimals)
         lines << QStringLiteral("No weight shown as a number");
     }
     lines << QStringLiteral("Frames: %1").arg(f.frames) << QStringLiteral("Frames in motion: %1").arg(f.motion);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString figuresTextWithReadings(const Figures& f)
+{
+    QStringList lines = figuresText(f).split(QLatin1Char('\n'));
+    const qsizetype frames = lines.indexOf(QStringLiteral("Frames: %1").arg(f.frames));
+    const QString readings = f.unit.isEmpty() ? QStringLiteral("Readings: %1").arg(f.values)
+                                              : QStringLiteral("Readings (%1): %2").arg(f.unit).arg(f.values);
+    lines.insert(frames < 0 ? lines.size() : frames + 1, readings);
     return lines.join(QLatin1Char('\n'));
 }
 

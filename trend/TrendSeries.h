@@ -35,9 +35,24 @@ static_assert(sizeof(Sample) == 16);
 // run holds no spare room and trimming its old end moves nothing.
 using Samples = std::deque<Sample>;
 
+// The characters of a frame as they came, kept beside its sample so that the
+// history saves in the recording's columns (the words a display showed, the
+// status characters the sample does not tell apart). Not kept when a sample
+// came without its frame.
+struct FrameBytes {
+    static constexpr int kLength = 17; // a display frame's characters
+    char text[kLength] = {};
+    bool kept = false;
+    QByteArray bytes() const { return QByteArray(text, kLength); }
+};
+
 struct Run {
     QString unit; // "" when no unit is lit
-    Samples samples;
+    Samples samples{};
+    std::deque<FrameBytes> frames{}; // one per sample
+    // Digits after the point the run's numbers were shown with (the most of
+    // them): a run in g keeps its own when kg follows.
+    int decimals = 0;
 };
 
 Sample sampleFromReading(const DisplayReading& r);
@@ -47,10 +62,12 @@ public:
     // Frames further apart than this are a gap (the link was silent).
     static constexpr qint64 kGapMs = 2000;
     // Readings older than this behind the newest are let go: the longest span.
+    // After the clock was set back, readings from before that stay while they
+    // are no further than this ahead of the newest.
     static constexpr qint64 kKeepMs = 120LL * 60 * 1000;
 
     void append(const DisplayReading& r);
-    void append(const QString& unit, const Sample& s);
+    void append(const QString& unit, const Sample& s, int decimals = 0, const FrameBytes& frame = {});
     // The link dropped or the display was blanked: the next frame starts a new run.
     void breakRun() { broken_ = true; }
     void clear();
@@ -67,6 +84,10 @@ private:
 
     std::deque<Run> runs_;
     bool broken_ = false;
+    // The clock was set back: the runs are not in time order, and the oldest
+    // readings need not be in the first run.
+    bool outOfOrder_ = false;
+    qint64 lastSweepMs_ = 0;
 };
 
 } // namespace dalmet::trend

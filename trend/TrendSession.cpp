@@ -77,6 +77,21 @@ Figures TrendSession::shownFigures() const
     return figuresOver(series_, r.fromMs, r.toMs);
 }
 
+std::optional<CursorReading> TrendSession::readingUnder(qint64 ms, qint64 withinMs) const
+{
+    const TimeRange r = shownRange();
+    return readingNear(series_, unitShown(series_, r.fromMs, r.toMs), ms, withinMs);
+}
+
+bool TrendSession::placeCursor(qint64 ms, qint64 withinMs)
+{
+    const std::optional<CursorReading> r = readingUnder(ms, withinMs);
+    if (!r)
+        return false;
+    cursors_.place(*r);
+    return true;
+}
+
 bool TrendSession::startRecording(const QString& path)
 {
     if (!recorder_.start(path))

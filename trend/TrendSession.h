@@ -4,6 +4,8 @@
 // the link is doing. The window paints it and forwards its buttons here;
 // tests drive it directly with their own clock.
 #include "trend/CsvRecord.h"
+#include "trend/Cursors.h"
+#include "trend/HistoryCsv.h"
 #include "trend/Statistics.h"
 #include "trend/TrendSeries.h"
 
@@ -62,6 +64,17 @@ public:
     // Decimals the display shows (for the figures' text); 0 before any frame.
     int decimals() const { return decimals_; }
 
+    // The reading with a number nearest to ms in the unit shown, no further
+    // than withinMs from it (the reading under the mouse).
+    std::optional<CursorReading> readingUnder(qint64 ms, qint64 withinMs) const;
+    // Places a cursor on that reading; false when there is none so near.
+    bool placeCursor(qint64 ms, qint64 withinMs);
+    void clearCursors() { cursors_.clear(); }
+    const CursorPair& cursors() const { return cursors_; }
+
+    // Every reading held, saved as CSV in the recording's columns.
+    HistorySaved saveHistory(const QString& path) const { return saveHistoryCsv(series_, path); }
+
     // Recording.
     bool startRecording(const QString& path);
     void stopRecording();
@@ -76,6 +89,7 @@ Q_SIGNALS:
 private:
     Series series_;
     CsvRecorder recorder_;
+    CursorPair cursors_;
     Clock clock_;
     int spanMinutes_ = 5;
     std::optional<qint64> pausedAt_;

@@ -1,4 +1,4 @@
-// The weight trend on the main window: the link's decoded frames feed the
+// The weight trend on the main window: every frame the link receives feeds the
 // trend session, a blanked display breaks its line, and "F5-Trend" (or the
 // F5 key) shows the trend window.
 #include "link/FrontPanel.h"
@@ -52,8 +52,9 @@ void TMainForm::buildTrend()
 {
     Trend = new trend::TrendSession(this);
     Trend->setObjectName(QStringLiteral("TrendSession"));
-    connect(link, &IndicatorLink::frameDecoded, Trend, [this] {
-        Trend->addReading(readingFromFrame(state.FrameText, QDateTime::currentDateTime()));
+    // Every frame as it arrives, not only the one each poll tick shows.
+    connect(link, &IndicatorLink::frameReceived, Trend, [this](const QByteArray& frame, qint64 arrivedMs) {
+        Trend->addReading(readingFromFrame(frame, QDateTime::fromMSecsSinceEpoch(arrivedMs)));
     });
     // "------": the link is silent, or a firmware update holds the line.
     connect(this, &TMainForm::weightChanged, Trend, [this](const QString& text) {

@@ -4,6 +4,7 @@
 #include "cli/Arguments.h"
 #include "cli/MonitorOutput.h"
 
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -39,6 +40,66 @@ TEST_F(MonitorCsvStats, CsvHasTheHeaderAndARowPerFrame)
                         .match(lines[i])
                         .hasMatch())
             << lines[i].toStdString();
+}
+
+// At 20 frames a second the poll ticks only every 100 ms: every frame is a
+// row all the same, with the time it came.
+TEST_F(MonitorCsvStats, ARowForEveryFrameNotOnlyEachTicksNewest)
+{
+    ASSERT_TRUE(sim.start(kScale + QStringList{QStringLiteral("--rate"), QStringLiteral("20")}));
+    const CliRun r = cli({QStringLiteral("monitor"), QStringLiteral("--seconds"), QStringLiteral("3"),
+                          QStringLiteral("--csv")});
+    ASSERT_EQ(r.exitCode, 0) << shown(r);
+    const QStringList rows = linesOf(r.out).mid(1);
+    // Three seconds hold 60 frames and 30 ticks; a busy machine may lose a few frames.
+    EXPECT_GE(rows.size(), 45) << shown(r);
+    // Measured: the frames' own times, 50 ms apart on average, never out of order.
+    QList<qint64> ms;
+    for (const QString& row : rows)
+        ms << QDateTime::fromString(row.section(QLatin1Char(','), 0, 0), Qt::ISODateWithMs).toMSecsSinceEpoch();
+    ASSERT_GE(ms.size(), 2);
+    for (int i = 1; i < ms.size(); ++i)
+        EXPECT_GE(ms[i], ms[i - 1]);
+    EXPECT_LT(double(ms.last() - ms.first()) / double(ms.size() - 1), 75.0);
+}
+
+// A full disk loses the readings: said, and no success. A reader that has
+// seen enough (| head) is how a script ends a stream: success, no word.
+TEST_F(MonitorCsvStats, AFullDiskFailsAndAClosedPipeEndsQuietly)
+{
+    ASSERT_TRUE(sim.start(kScale));
+    const QStringList device{QStringLiteral("--device"), sim.device()};
+    const struct {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"monitor --csv", {"monitor", "--csv", "--count", "3"}},
+        {"monitor, endless", {"monitor"}},
+        {"monitor --json --stats", {"monitor", "--json", "--stats", "--seconds", "30"}},
+        {"weight", {"weight"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        home.start(p, device + c.args);
+        ASSERT_TRUE(p.waitForFinished(kRunLimitMs));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+        EXPECT_EQ(err, QStringLiteral("dalmet-cli: writing the output failed: No space left on device\n"));
+    }
+
+    QProcess p;
+    p.setProgram(QStringLiteral("bash"));
+    p.setProcessEnvironment(home.environment());
+    p.setArguments({QStringLiteral("-c"),
+                    QStringLiteral("\"%1\" --device %2 monitor --csv | head -2; exit ${PIPESTATUS[0]}")
+                        .arg(kCli, sim.device())});
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(kRunLimitMs));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(linesOf(QString::fromLocal8Bit(p.readAllStandardOutput())).size(), 2);
+    EXPECT_EQ(p.readAllStandardError(), QByteArray());
 }
 
 TEST_F(MonitorCsvStats, StatsCloseTheOutputInEachFormat)
@@ -104,6 +165,24 @@ TEST(MonitorFigures, FollowTheLastUnitAndCountEveryFrame)
     EXPECT_EQ(out.count("Frames: 5"), 1);
     EXPECT_TRUE(out.endsWith("Standard deviation: 0.200 kg\nPeak-to-peak: 0.40 kg\nFrames: 5\nFrames in motion: 2\n"))
         << out.toStdString();
+}
+
+// monitor --csv prints the bytes the window's recording writes for a frame.
+TEST(MonitorFigures, CsvRowsAreTheRecordingsBytes)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream o(&buffer);
+    CliContext ctx;
+    ctx.out = &o;
+    ctx.options.csv = true;
+    MonitorOutput m(ctx);
+    m.begin();
+    m.reading(readingFromFrame(QByteArray("\x02 12.5\xb0 KG GR    "), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)));
+    o.flush();
+    EXPECT_EQ(bytes, QByteArray("time,weight,value,unit,mode,status,frame\n"
+                                "1970-01-01T00:00:00.000Z,<STX> 12.5\xc2\xb0,,kg,gross,stable,\"<STX> 12.5\xc2\xb0 KG GR    \"\n"));
 }
 
 TEST(MonitorArguments, CsvAndStatsGoWithMonitorAndCsvIsNotJson)

@@ -60,6 +60,75 @@ TEST_F(ReceiveDispatcher, FrameSplitAcrossReadsIsReassembled)
     EXPECT_EQ(state.FrameText, frame("2.00"));
 }
 
+// Each complete frame leaves the dispatcher with the time it came, also the
+// ones the display skips because a newer frame came before its tick.
+struct Received {
+    QByteArray frame;
+    qint64 ms;
+    bool operator==(const Received&) const = default;
+};
+void PrintTo(const Received& r, std::ostream* os) { *os << r.frame.toStdString() << " @" << r.ms; }
+
+class ReceivedFrames : public LinkFixture {
+protected:
+    void SetUp() override
+    {
+        link->setClock([this] { return now; });
+        QObject::connect(link.get(), &IndicatorLink::frameReceived,
+                         [this](const QByteArray& f, qint64 ms) { got.push_back({f, ms}); });
+        connect();
+    }
+    qint64 now = 1'000'000;
+    std::vector<Received> got;
+};
+
+TEST_F(ReceivedFrames, TwentyFramesInOneSecondAllComeOutWithTheirOwnTimes)
+{
+    // 20 frames a second against a tick every 100 ms: two frames per tick.
+    std::vector<Received> expected;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray f = frame(QByteArray::number(10 + i).append(".00").constData(), ' ', "KG");
+        port.feed(withEot(f));
+        expected.push_back({f, now});
+        if (i % 2 == 1)
+            tick();
+        now += 50;
+    }
+    ASSERT_EQ(got.size(), 20u);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got[1].ms - got[0].ms, 50);
+    EXPECT_EQ(got[19].ms - got[0].ms, 950);
+    // The display still shows the newest at its tick.
+    EXPECT_EQ(panel().Weight, "  29.00");
+}
+
+TEST_F(ReceivedFrames, EveryFrameOfARead)
+{
+    const QByteArray one = withEot(frame("1.00"));
+    const QByteArray two = withEot(frame("2.00"));
+    // Two frames in one read: both, and the display takes the second.
+    port.feed(one + two);
+    EXPECT_EQ(got, (std::vector<Received>{{frame("1.00"), now}, {frame("2.00"), now}}));
+    EXPECT_EQ(state.FrameText, frame("2.00"));
+    got.clear();
+
+    // Split across reads: the frame comes when its EOT does, once.
+    port.feed(one.left(6));
+    EXPECT_TRUE(got.empty());
+    now += 30;
+    port.feed(one.mid(6) + two.left(4));
+    now += 30;
+    port.feed(two.mid(4));
+    EXPECT_EQ(got, (std::vector<Received>{{frame("1.00"), 1'000'030}, {frame("2.00"), 1'000'060}}));
+    tick();
+    got.clear();
+
+    // Too few characters since the EOT before is a piece, not a frame; the
+    // characters before a frame's 17 are not part of it.
+    port.feed(one + QByteArray("12.00") + char(0x04) + "abc" + two);
+    EXPECT_EQ(got, (std::vector<Received>{{frame("1.00"), now}, {frame("2.00"), now}}));
+}
+
 // The next frame starts arriving before the PollTimer tick decodes the one
 // already taken; its first part must survive the decoding.
 struct SplitCase {

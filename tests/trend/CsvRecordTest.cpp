@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,17 @@ TEST(TrendCsv, RowsAsTheTerminalToolReadsThem)
     }
 }
 
+// One encoding for the window's file and the terminal tool (UTF-8), and
+// control bytes by name: a stray STX must not reach a spreadsheet raw.
+TEST(TrendCsv, UtfEightWithControlBytesByName)
+{
+    const QByteArray frame("\x02 12.5\xb0 KG GR    ");
+    ASSERT_EQ(frame.size(), 17);
+    EXPECT_EQ(csvRow(readingFromFrame(frame, kTime)),
+              QByteArray("2026-12-15T18:43:04.123Z,<STX> 12.5\xc2\xb0,,kg,gross,stable,\"<STX> 12.5\xc2\xb0 KG GR    \"\n"));
+    EXPECT_EQ(csvText(QStringLiteral("a\x7f\x1b")), QByteArray("a<DEL><ESC>"));
+}
+
 TEST(TrendCsv, EachRowIsOnDiskOnceWritten)
 {
     QTemporaryDir dir;
@@ -65,26 +77,44 @@ TEST(TrendCsv, EachRowIsOnDiskOnceWritten)
 
 TEST(TrendCsv, AWriteErrorStopsTheRecordingAndKeepsEveryRowBeforeIt)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("weight.csv"));
     const QByteArray header("time,weight,value,unit,mode,status,frame\n");
     const QByteArray row("2026-12-15T18:43:04.123Z,12.50,12.5,lb,gross,stable,\"  12.50 LB GR    \"\n");
-    CsvRecorder rec;
-    {
-        // Room for the header and two rows and a half: the third row fails.
-        FileSizeLimit limit(rlim_t(header.size() + 2 * row.size() + row.size() / 2));
-        ASSERT_TRUE(rec.start(path));
-        EXPECT_TRUE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
-        EXPECT_TRUE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+    const struct {
+        int wholeRows; // rows that fit before the limit; half of the next one does too
+        const char* held;
+    } cases[] = {
+        {2, "The file holds the 2 rows before it."},
+        {1, "The file holds the 1 row before it."},
+        {0, "The file holds the header and no rows."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wholeRows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("weight.csv"));
+        CsvRecorder rec;
+        {
+            // The system takes half of the failing row and refuses the rest.
+            FileSizeLimit limit(rlim_t(header.size() + c.wholeRows * row.size() + row.size() / 2));
+            ASSERT_TRUE(rec.start(path));
+            for (int i = 0; i < c.wholeRows; ++i)
+                EXPECT_TRUE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+            EXPECT_FALSE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+        }
+        EXPECT_FALSE(rec.recording());
+        EXPECT_EQ(rec.rows(), c.wholeRows);
+        EXPECT_EQ(rec.error(), QStringLiteral("Recording stopped: writing to %1 failed (File too large). %2")
+                                   .arg(QDir::toNativeSeparators(path), QLatin1String(c.held)));
+        // Cut back to the last whole row: no half row for a reader to take as a reading.
+        EXPECT_EQ(readAll(path), header + row.repeated(c.wholeRows));
         EXPECT_FALSE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
     }
-    EXPECT_FALSE(rec.recording());
-    EXPECT_EQ(rec.rows(), 2);
-    EXPECT_TRUE(rec.error().contains(QDir::toNativeSeparators(path))) << rec.error().toStdString();
-    EXPECT_TRUE(rec.error().startsWith(QStringLiteral("Recording stopped"))) << rec.error().toStdString();
-    // The rows before the failure are whole; a part of the failed one may follow.
-    EXPECT_TRUE(readAll(path).startsWith(header + row + row));
-    EXPECT_FALSE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+}
+
+TEST(TrendCsv, RowsCountedInWords)
+{
+    EXPECT_EQ(rowsText(0), QStringLiteral("0 rows"));
+    EXPECT_EQ(rowsText(1), QStringLiteral("1 row"));
+    EXPECT_EQ(rowsText(2), QStringLiteral("2 rows"));
 }
 
 TEST(TrendCsv, AFileThatCannotBeWrittenDoesNotStart)
@@ -106,6 +136,17 @@ TEST(TrendCsv, AFileThatCannotBeWrittenDoesNotStart)
         EXPECT_TRUE(rec.error().startsWith(QStringLiteral("Cannot record to ") + QDir::toNativeSeparators(c.path)))
             << rec.error().toStdString();
     }
+    // The cause is named, the file left empty.
+    CsvRecorder rec;
+    ASSERT_FALSE(rec.start(QStringLiteral("/dev/full")));
+    EXPECT_EQ(rec.error(), QStringLiteral("Cannot record to /dev/full: No space left on device"));
+    const QString half = dir.filePath(QStringLiteral("half.csv"));
+    {
+        FileSizeLimit limit(10);
+        ASSERT_FALSE(rec.start(half));
+    }
+    EXPECT_EQ(rec.error(), QStringLiteral("Cannot record to %1: File too large").arg(QDir::toNativeSeparators(half)));
+    EXPECT_EQ(QFileInfo(half).size(), 0);
 }
 
 } // namespace

@@ -117,6 +117,74 @@ TEST(TrendReduction, NoNumberSplitsTheLineAndTheRangeClips)
     EXPECT_EQ(pieces[1][1].ms, 40);
 }
 
+TEST(TrendReduction, ABreakNarrowerThanAColumnJoinsItsLowestAndHighest)
+{
+    trend::Run run{QStringLiteral("kg"), {}};
+    // Columns of 100 ms: the over-range at 10 falls inside column 0, the one
+    // from 150 to 390 is wider than a column.
+    for (const Sample& s : {at(0, 5), at(10, 0, kOutOfRange), at(20, 9), at(150, 0, kOutOfRange),
+                            at(390, 3), at(400, 4)})
+        run.samples.push_back(s);
+    const auto pieces = reduceRun(run, 0, 500, 5);
+    ASSERT_EQ(pieces.size(), 2u);
+    std::vector<std::pair<qint64, double>> first, second;
+    for (const PlotPoint& p : pieces[0])
+        first.emplace_back(p.ms, p.value);
+    for (const PlotPoint& p : pieces[1])
+        second.emplace_back(p.ms, p.value);
+    EXPECT_EQ(first, (std::vector<std::pair<qint64, double>>{{0, 5}, {20, 9}}));
+    EXPECT_EQ(second, (std::vector<std::pair<qint64, double>>{{390, 3}, {400, 4}}));
+}
+
+// However many readings show no number, the pieces of line stay within the
+// columns: each break that splits the line takes at least a column.
+TEST(TrendReduction, BreaksNeverMakeMorePiecesThanColumns)
+{
+    const struct {
+        const char* name;
+        int readings;
+        qint64 stepMs;
+        int noNumberEvery; // every n-th reading shows no number
+        int columns;
+        std::size_t pieces;
+    } cases[] = {
+        // 1,000 alternating readings at 10 a second: a break leaves 200 ms.
+        {"alternating, columns of 1 s", 1000, 100, 2, 100, 1},
+        {"alternating, columns of 125 ms", 1000, 100, 2, 800, 500},
+        {"alternating, columns of 50 ms", 1000, 100, 2, 2000, 500},
+        {"alternating at 1 ms, columns of 125 ms", 1000, 1, 2, 8, 1},
+        // Two hours at 10 a second, one in ten over range, 1,500 columns of 4.8 s.
+        {"one in ten over two hours", 72000, 100, 10, 1500, 1},
+        {"one in a thousand over two hours", 72000, 100, 1000, 1500, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trend::Run run{QStringLiteral("kg"), {}};
+        for (int i = 0; i < c.readings; ++i)
+            run.samples.push_back(at(i * c.stepMs, 12.5 + (i % 3) * 0.01, i % c.noNumberEvery == 1 ? kOutOfRange : 0));
+        const auto pieces = reduceRun(run, 0, c.readings * c.stepMs, c.columns);
+        EXPECT_EQ(pieces.size(), c.pieces);
+        EXPECT_LE(pieces.size(), std::size_t(c.columns));
+        std::size_t points = 0;
+        for (const auto& p : pieces)
+            points += p.size();
+        EXPECT_LE(points, 2u * std::size_t(c.columns));
+    }
+}
+
+// Runs, too, join across a break narrower than a column, and no line goes
+// backwards in time.
+TEST(TrendReduction, RunsJoinAcrossAnUnseenGapOnly)
+{
+    trend::Run a{QStringLiteral("kg"), {}}, b{QStringLiteral("kg"), {}}, c{QStringLiteral("kg"), {}};
+    a.samples = {at(0, 1), at(50, 2)};
+    b.samples = {at(2600, 3), at(2650, 4)};  // 2.55 s later
+    c.samples = {at(1000, 5), at(1050, 6)};  // the clock set back
+    EXPECT_EQ(reduceRuns({&a, &b}, 0, 60'000, 10).size(), 1u);  // columns of 6 s
+    EXPECT_EQ(reduceRuns({&a, &b}, 0, 60'000, 100).size(), 2u); // columns of 600 ms
+    EXPECT_EQ(reduceRuns({&a, &b, &c}, 0, 60'000, 10).size(), 2u);
+}
+
 TEST(TrendReduction, TwoHoursAtTwentyFramesFitTheColumns)
 {
     trend::Run run{QStringLiteral("kg"), {}};
@@ -127,6 +195,45 @@ TEST(TrendReduction, TwoHoursAtTwentyFramesFitTheColumns)
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_LE(pieces[0].size(), 1600u);
     EXPECT_GE(pieces[0].size(), 800u);
+}
+
+// The clock set back: the runs are no longer in time order. The shading
+// still comes in time order with touching stretches joined, and nothing
+// older than two hours behind the newest reading stays, whatever run holds it.
+TEST(TrendSeries, AClockSetBackKeepsTheShadingInOrderAndTheTwoHours)
+{
+    Series s;
+    s.append(QStringLiteral("kg"), at(1000, 1, kMotion));
+    s.append(QStringLiteral("kg"), at(2000, 1, kMotion));
+    s.append(QStringLiteral("kg"), at(2050, 1));
+    s.append(QStringLiteral("kg"), at(500, 1, kMotion)); // set back
+    s.append(QStringLiteral("kg"), at(1500, 1, kMotion));
+    s.append(QStringLiteral("kg"), at(2600, 1));
+    const auto st = stretchesWith(s, kMotion, 0, 10'000);
+    ASSERT_EQ(st.size(), 1u);
+    EXPECT_EQ(st[0].fromMs, 500);
+    EXPECT_EQ(st[0].toMs, 2600);
+
+    // Two hours at a reading a second, the clock set back an hour, then three
+    // more hours: the readings held stay those of the last two hours.
+    Series t;
+    const qint64 hour = 3600 * 1000;
+    for (qint64 ms = 0; ms <= 2 * hour; ms += 1000)
+        t.append(QStringLiteral("kg"), at(ms, 1));
+    for (qint64 ms = hour; ms <= 4 * hour; ms += 1000)
+        t.append(QStringLiteral("kg"), at(ms, 2));
+    EXPECT_LE(t.sampleCount(), std::size_t(2 * 3600 + 120));
+    for (const trend::Run& run : t.runs())
+        EXPECT_GE(run.samples.front().ms, 2 * hour - 61 * 1000);
+}
+
+TEST(TrendShading, StretchesCloserThanAColumnJoin)
+{
+    Series s;
+    for (int i = 0; i < 1000; ++i)
+        s.append(QStringLiteral("kg"), at(i * 100, 1, i % 2 ? kOutOfRange : 0));
+    EXPECT_EQ(stretchesWith(s, kOutOfRange, 0, 100'000).size(), 500u);
+    EXPECT_EQ(stretchesWith(s, kOutOfRange, 0, 100'000, 125).size(), 1u); // columns of 125 ms
 }
 
 TEST(TrendShading, StretchesReachTheNextReadingAndStopAtRunEnds)

@@ -75,6 +75,26 @@ TEST_F(SessionFixture, FiguresCoverTheShownStretchOnly)
     EXPECT_EQ(session.series().runs().size(), 2u);
 }
 
+// The figures of a stretch are written with its own readings' decimals, not
+// with those of the newest reading.
+TEST_F(SessionFixture, ZoomedIntoAnEarlierUnitTheFiguresKeepItsDecimals)
+{
+    frame("  12.50 KG GR    ");
+    clock += 50;
+    frame("  12.55 KG GR    ");
+    clock += 50;
+    frame("  12550 G  GR    "); // UNITS: now in g, no decimals
+    clock += 50;
+    frame("  12560 G  GR    ");
+    session.zoomTo(kStart - 100, kStart + 60); // the kg part only
+    EXPECT_TRUE(figuresText(session.shownFigures()).contains(QStringLiteral("Peak-to-peak: 0.05 kg\n")))
+        << figuresText(session.shownFigures()).toStdString();
+    session.resetZoom();
+    session.resume();
+    EXPECT_TRUE(figuresText(session.shownFigures()).contains(QStringLiteral("Peak-to-peak: 10 g\n")))
+        << figuresText(session.shownFigures()).toStdString();
+}
+
 TEST_F(SessionFixture, BlankingBreaksTheLineAndTheNextFrameClearsIt)
 {
     frame("  10.00 KG GR    ");

@@ -3,7 +3,9 @@
 // indicator's unit, one line per run (a unit change or a gap starts a new
 // one), shaded where the scale moved or the display showed no number, and
 // marked along the bottom where the display was held or showed net.
-// A drag with the left mouse button picks a stretch to zoom into.
+// A drag with the left mouse button picks a stretch to zoom into; a click
+// places a cursor on the reading under it, a right click takes the cursors
+// away; the reading under the mouse is shown beside it.
 // Drawn with Qt Charts, kept inside this widget so that nothing above it
 // needs the plotting library's headers.
 #include <QRectF>
@@ -25,7 +27,17 @@ public:
     // What the last render drew (tests and the benchmark read these).
     int drawnPoints() const;
     int drawnLines() const;
+    // How many times it rendered.
+    int renders() const;
     QString valueAxisTitle() const;
+    // How the weight axis writes its numbers ("%.2f"), where it starts and
+    // how far apart its ticks are.
+    QString valueAxisLabelFormat() const;
+    double valueAxisMin() const;
+    double valueAxisTickInterval() const;
+    // The plot's note that readings in another unit are not drawn; empty
+    // when there are none in the shown stretch.
+    QString otherUnitNote() const;
     qint64 timeAxisFromMs() const;
     // The area inside the axes, in plotWidget()'s coordinates, and the
     // height of the whole plot.
@@ -33,10 +45,17 @@ public:
     double plotHeight() const;
     // The widget that takes the mouse.
     QWidget* plotWidget() const;
+    // What is shown beside the mouse ("14:03:07.412  12.50 kg"); empty when
+    // no reading is under it.
+    QString hoverText() const;
 
 Q_SIGNALS:
     // A stretch picked with the mouse, in milliseconds since the epoch.
     void zoomRequested(qint64 fromMs, qint64 toMs);
+    // A click at a time: a cursor on the reading nearest to it, no further
+    // than withinMs (a few pixels).
+    void cursorRequested(qint64 ms, qint64 withinMs);
+    void cursorsCleared();
 
 private:
     TrendPlot* plot_;

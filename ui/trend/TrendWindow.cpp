@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace dalmet;
 using namespace dalmet::trend;
@@ -84,12 +85,21 @@ TrendWindow::TrendWindow(TrendSession* session, QWidget* parent)
     recordButtons->addWidget(RecordButton);
     recordButtons->addWidget(StopButton);
     recordButtons->addStretch();
+    SaveCsvButton = new QPushButton(QStringLiteral("Save as CSV..."), recordBox);
+    SaveCsvButton->setObjectName(QStringLiteral("SaveCsvButton"));
+    SaveCsvButton->setToolTip(QStringLiteral("Save every reading held (up to the last two hours) to a CSV file"));
+    recordButtons->addWidget(SaveCsvButton);
     recordCol->addLayout(recordButtons);
     RecordLabel = new QLabel(recordBox);
     RecordLabel->setObjectName(QStringLiteral("RecordLabel"));
     RecordLabel->setWordWrap(true);
     RecordLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     recordCol->addWidget(RecordLabel);
+    SaveLabel = new QLabel(recordBox);
+    SaveLabel->setObjectName(QStringLiteral("SaveLabel"));
+    SaveLabel->setWordWrap(true);
+    SaveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    recordCol->addWidget(SaveLabel);
     recordCol->addStretch();
 
     auto* bottom = new QHBoxLayout;
@@ -107,12 +117,22 @@ TrendWindow::TrendWindow(TrendSession* session, QWidget* parent)
         this);
     legend->setObjectName(QStringLiteral("LegendLabel"));
     col->addWidget(legend);
+    auto* cursorRow = new QHBoxLayout;
+    CursorLabel = new QLabel(this);
+    CursorLabel->setObjectName(QStringLiteral("CursorLabel"));
+    CursorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    cursorRow->addWidget(CursorLabel, 1);
+    ClearCursorsButton = new QPushButton(QStringLiteral("Clear Cursors"), this);
+    ClearCursorsButton->setObjectName(QStringLiteral("ClearCursorsButton"));
+    ClearCursorsButton->setToolTip(QStringLiteral("A right click on the plot clears them too"));
+    cursorRow->addWidget(ClearCursorsButton, 0, Qt::AlignTop);
+    col->addLayout(cursorRow);
     col->addLayout(bottom);
 
     RefreshTimer = new QTimer(this);
     RefreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
     RefreshTimer->setInterval(kRefreshMs);
-    connect(RefreshTimer, &QTimer::timeout, this, &TrendWindow::refresh);
+    connect(RefreshTimer, &QTimer::timeout, this, &TrendWindow::refreshTick);
 
     connect(SpanBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         session_->setSpanMinutes(SpanBox->itemData(i).toInt());
@@ -127,10 +147,23 @@ TrendWindow::TrendWindow(TrendSession* session, QWidget* parent)
         session_->zoomTo(from, to);
         refresh();
     });
+    connect(Chart, &TrendChartView::cursorRequested, this, [this](qint64 ms, qint64 within) {
+        session_->placeCursor(ms, within);
+        refresh();
+    });
+    const auto clearCursors = [this] {
+        session_->clearCursors();
+        refresh();
+    };
+    connect(Chart, &TrendChartView::cursorsCleared, this, clearCursors);
+    connect(ClearCursorsButton, &QPushButton::clicked, this, clearCursors);
+    connect(SaveCsvButton, &QPushButton::clicked, this, &TrendWindow::SaveCsvButtonClick);
     connect(CopyFiguresButton, &QPushButton::clicked, this, &TrendWindow::CopyFiguresClick);
     connect(RecordButton, &QPushButton::clicked, this, &TrendWindow::RecordButtonClick);
     connect(StopButton, &QPushButton::clicked, this, &TrendWindow::StopButtonClick);
-    connect(session_, &TrendSession::recordingFailed, this, &TrendWindow::recordingFailed);
+    // Queued: the failure comes from inside the link's frame handler, and a
+    // message box there would hold every later frame back while it is open.
+    connect(session_, &TrendSession::recordingFailed, this, &TrendWindow::recordingFailed, Qt::QueuedConnection);
     refresh();
 }
 
@@ -148,12 +181,28 @@ void TrendWindow::hideEvent(QHideEvent* e)
     QWidget::hideEvent(e);
 }
 
+void TrendWindow::refreshTick()
+{
+    const TimeRange r = session_->shownRange();
+    const qint64 columnMs = (r.toMs - r.fromMs) / std::max(1, int(Chart->plotArea().width()));
+    const qint64 since = session_->now() - renderedAtMs_;
+    if (since < 0 || since >= std::min<qint64>(std::max<qint64>(kRefreshMs, columnMs), kLongestRedrawMs)) {
+        refresh();
+        return;
+    }
+    showRecordState();
+}
+
 void TrendWindow::refresh()
 {
+    renderedAtMs_ = session_->now();
     Chart->render(*session_);
-    FiguresLabel->setText(figuresText(session_->shownFigures(), session_->decimals()));
+    FiguresLabel->setText(figuresTextWithReadings(session_->shownFigures()));
     PauseButton->setText(session_->paused() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     ResetZoomButton->setEnabled(session_->zoomed());
+    CursorLabel->setText(session_->cursors().text());
+    ClearCursorsButton->setEnabled(session_->cursors().first().has_value());
+    SaveCsvButton->setEnabled(!session_->series().empty());
     if (session_->displayBlank())
         LinkLabel->setText(session_->blankReason());
     else if (session_->series().empty())
@@ -171,16 +220,15 @@ void TrendWindow::showRecordState()
     StopButton->setEnabled(rec.recording());
     QString text;
     if (rec.recording()) {
-        text = QStringLiteral("Recording to %1\n%2 rows, %3 recorded")
-                   .arg(QDir::toNativeSeparators(rec.path()))
-                   .arg(rec.rows())
-                   .arg(durationText(session_->now() - session_->recordingStartedMs()));
+        text = QStringLiteral("Recording to %1\n%2, %3 recorded")
+                   .arg(QDir::toNativeSeparators(rec.path()), rowsText(rec.rows()),
+                        durationText(session_->now() - session_->recordingStartedMs()));
         if (session_->displayBlank())
             text += QStringLiteral("\nPaused while the display is blank");
     } else if (!recordError_.isEmpty()) {
         text = recordError_;
     } else if (!rec.path().isEmpty()) {
-        text = QStringLiteral("Recorded %1 rows to %2").arg(rec.rows()).arg(QDir::toNativeSeparators(rec.path()));
+        text = QStringLiteral("Recorded %1 to %2").arg(rowsText(rec.rows()), QDir::toNativeSeparators(rec.path()));
     } else {
         text = QStringLiteral("Not recording");
     }
@@ -218,6 +266,29 @@ void TrendWindow::RecordButtonClick()
     refresh();
 }
 
+void TrendWindow::SaveCsvButtonClick()
+{
+    if (session_->series().empty())
+        return;
+    const QString name = QStringLiteral("weight-history-%1.csv")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString folder = session_->recorder().path().isEmpty()
+        ? programFolder()
+        : QFileInfo(session_->recorder().path()).absolutePath();
+    const QString path = prompter().saveFile(QStringLiteral("Save Weight History"), QStringLiteral("CSV File|*.csv"),
+                                             folder, name, QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    const HistorySaved saved = session_->saveHistory(path);
+    if (!saved.ok) {
+        SaveLabel->setText(saved.error);
+        prompter().message(saved.error, QStringLiteral("Weight Trend"), PromptIcon::Error);
+        return;
+    }
+    SaveLabel->setText(QStringLiteral("Saved the history held (%1) to %2")
+                           .arg(rowsText(saved.rows), QDir::toNativeSeparators(path)));
+}
+
 void TrendWindow::StopButtonClick()
 {
     session_->stopRecording();
@@ -230,7 +301,7 @@ void TrendWindow::CopyFiguresClick()
     const QString head = QStringLiteral("Weight from %1 to %2 (UTC)\n")
                              .arg(QDateTime::fromMSecsSinceEpoch(r.fromMs, Qt::UTC).toString(Qt::ISODate),
                                   QDateTime::fromMSecsSinceEpoch(r.toMs, Qt::UTC).toString(Qt::ISODate));
-    QApplication::clipboard()->setText(head + figuresText(session_->shownFigures(), session_->decimals())
+    QApplication::clipboard()->setText(head + figuresTextWithReadings(session_->shownFigures())
                                        + QLatin1Char('\n'));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "Weight Trend": the displayed weight over time, its figures over the shown
-// span, and a recording to a CSV file. Non-modal; the main window opens it
-// with F5 and feeds the session whether or not it is shown.
+// span, cursors on its readings, a recording to a CSV file and the held
+// history saved as one. Non-modal; the main window opens it with F5 and
+// feeds the session whether or not it is shown.
 #include <QWidget>
 
 class QComboBox;
@@ -22,13 +23,20 @@ public:
 
     explicit TrendWindow(dalmet::trend::TrendSession* session, QWidget* parent = nullptr);
 
-    // Redraws now (the refresh timer calls it).
+    // Redraws now.
     void refresh();
+    // The refresh timer's tick: the labels each time, the plot once a pixel
+    // column's time has passed (seconds on the 120-minute span, where a
+    // redraw twice a second would change nothing that shows), at least
+    // every kLongestRedrawMs.
+    void refreshTick();
+    static constexpr int kLongestRedrawMs = 2000;
 
     // Buttons (tests press them, or click the widgets below).
     void PauseButtonClick();
     void RecordButtonClick();
     void StopButtonClick();
+    void SaveCsvButtonClick();
     void CopyFiguresClick();
 
     TrendChartView* Chart = nullptr;
@@ -41,6 +49,10 @@ public:
     QPushButton* RecordButton = nullptr;
     QPushButton* StopButton = nullptr;
     QLabel* RecordLabel = nullptr;
+    QPushButton* SaveCsvButton = nullptr;
+    QLabel* SaveLabel = nullptr;
+    QLabel* CursorLabel = nullptr;
+    QPushButton* ClearCursorsButton = nullptr;
     QTimer* RefreshTimer = nullptr;
 
 protected:
@@ -52,5 +64,6 @@ private:
     void showRecordState();
 
     dalmet::trend::TrendSession* session_;
+    qint64 renderedAtMs_ = 0;
     QString recordError_;
 };
