@@ -390,6 +390,7 @@ TEST_F(TransferExchangeTest, CancelIsWithheldFromTheTextUntilItsAnswer)
         std::function<void()> answer;
     };
     qint64 now = 0;
+    int allowance = 0;
     exchange->clockMs = [&] { return now; };
     const Case cases[] = {
         {"Ack", [&] { port.feed(QByteArray(1, ACK)); }},
@@ -400,32 +401,38 @@ TEST_F(TransferExchangeTest, CancelIsWithheldFromTheTextUntilItsAnswer)
              port.fireTimers();
          }},
         {"LateWriteError", [&] { port.failLateWrite(); }},
-        // 12 bytes at 2400 baud, 10 bits each: 50 ms, then 5 s for the answer.
-        {"NoAnswerInTime", [&] { now += 5050; }},
+        {"NoAnswerInTime", [&] { now += allowance; }},
     };
+    const QString file = programFile("set.dat");
+    writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n");
+    ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
+    const QByteArray text = STX + readFile(programFile("Download.Txt")) + EOT;
+    // 10 bits a byte at 2400 baud, rounded up to a millisecond, then 5 s for
+    // the answer.
+    allowance = int((text.size() * 10 * 1000 + 2399) / 2400) + 5000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         connect();
         port.setBaud(2400);
         port.setParity(PortParity::None);
-        writeFile(programFile("Download.Txt"), "[CFG],1,\r\n");
         dialog.withheld.clear();
+        state.TransferRequest = 0;
         state.TransferState = 3;
         state.TransferEvent = 3;
         link->ParameterTimerTimer();
-        ASSERT_EQ(port.takeWritten(), STX + QByteArray("[CFG],1,\r\n") + EOT);
-        EXPECT_EQ(dialog.withheld, QList<int>{5050});
+        ASSERT_EQ(port.takeWritten(), text);
+        EXPECT_EQ(dialog.withheld, QList<int>{allowance});
         EXPECT_TRUE(exchange->downloadOnItsWay());
         EXPECT_FALSE(exchange->cancel());
         EXPECT_EQ(port.takeWritten(), "") << "no NAK behind the text";
-        now += 5049;
+        now += allowance - 1;
         EXPECT_TRUE(exchange->downloadOnItsWay()) << "the text's line time and the answer's allowance";
-        now -= 5049;
+        now -= allowance - 1;
 
         c.answer();
         EXPECT_FALSE(exchange->downloadOnItsWay());
         if (QLatin1String(c.name) != QLatin1String("NoAnswerInTime")) {
-            EXPECT_EQ(dialog.withheld, (QList<int>{5050, 0})) << "Cancel offered again";
+            EXPECT_EQ(dialog.withheld, (QList<int>{allowance, 0})) << "Cancel offered again";
         }
         EXPECT_TRUE(exchange->cancel());
         EXPECT_TRUE(exchange->downloadTextSent());
@@ -436,7 +443,11 @@ TEST_F(TransferExchangeTest, CancelIsWithheldFromTheTextUntilItsAnswer)
 TEST_F(TransferExchangeTest, AWriteErrorDuringTheTextEndsTheDownload)
 {
     connect();
-    writeFile(programFile("Download.Txt"), "[CFG],1,\r\n");
+    const QString file = programFile("set.dat");
+    writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n");
+    ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
+    dialog.history.clear();
+    state.TransferRequest = 0;
     state.TransferState = 3;
     state.TransferEvent = 3;
     link->ParameterTimerTimer();
