@@ -3,6 +3,7 @@
 #include "link/ControlNames.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 namespace dalmet::trend {
 
@@ -89,7 +90,23 @@ bool CsvRecorder::write(const DisplayReading& r)
         return false;
     }
     ++rows_;
+    // The first row at once, then once a second.
+    const qint64 now = clockMs();
+    if (rows_ == 1 || now - syncedAt_ >= 1000) {
+        sync(file_);
+        syncedAt_ = now;
+    }
     return true;
+}
+
+qint64 CsvRecorder::monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
 }
 
 bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString* why)
@@ -124,8 +141,10 @@ bool CsvRecorder::writeLine(const QByteArray& line, QString* why)
 
 void CsvRecorder::stop()
 {
-    if (file_.isOpen())
+    if (file_.isOpen()) {
+        sync(file_);
         file_.close();
+    }
 }
 
 } // namespace dalmet::trend

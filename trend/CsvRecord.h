@@ -10,7 +10,11 @@
 #include "station/DisplayReading.h"
 
 #include <QByteArray>
+#include "platform/DiskSync.h"
+
 #include <QFile>
+
+#include <functional>
 #include <QString>
 
 namespace dalmet::trend {
@@ -33,10 +37,18 @@ bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString* why);
 
 // Writes rows to a file as they come. Each row is handed to the system in
 // one write, at once: a program that is stopped loses nothing already
-// shown as written. A failing write stops the recording; the file is cut
-// back to the rows written before it, so no half row ends it.
+// shown as written. While rows come, the file is put on the disk at most
+// once a second (a sync per row would cost a disk write per frame), so a
+// PC that loses power loses at most the last second. A failing write stops
+// the recording; the file is cut back to the rows written before it, so no
+// half row ends it.
 class CsvRecorder {
 public:
+    // Milliseconds on a monotonic clock, and the sync to the disk; tests
+    // give their own.
+    std::function<qint64()> clockMs = [] { return monotonicMs(); };
+    std::function<bool(QFileDevice&)> sync = [](QFileDevice& f) { return syncToDisk(f); };
+
     CsvRecorder() = default;
     ~CsvRecorder() { stop(); }
     CsvRecorder(const CsvRecorder&) = delete;
@@ -60,9 +72,12 @@ private:
     // cut off again. False with the system's reason in `why`.
     bool writeLine(const QByteArray& line, QString* why);
 
+    static qint64 monotonicMs();
+
     QFile file_;
     QString path_;
     qint64 rows_ = 0;
+    qint64 syncedAt_ = 0;
     QString error_;
 };
 

@@ -75,6 +75,35 @@ TEST(TrendCsv, EachRowIsOnDiskOnceWritten)
     EXPECT_EQ(rec.rows(), 2);
 }
 
+// A PC that loses power keeps every row but those of the last second: the
+// file goes to the disk with the first row, then once a second while rows
+// come, and when the recording stops.
+TEST(TrendCsv, TheFileGoesToTheDiskOnceASecondAndAtTheStop)
+{
+    QTemporaryDir dir;
+    CsvRecorder rec;
+    qint64 now = 0;
+    QList<qint64> syncs;
+    rec.clockMs = [&] { return now; };
+    rec.sync = [&](QFileDevice& f) {
+        EXPECT_TRUE(f.isOpen());
+        syncs << now;
+        return true;
+    };
+    ASSERT_TRUE(rec.start(dir.filePath(QStringLiteral("weight.csv"))));
+    const qint64 rowTimes[] = {5000, 5400, 5999, 6000, 6500, 6999, 7100};
+    for (const qint64 t : rowTimes) {
+        now = t;
+        ASSERT_TRUE(rec.write(readingFromFrame("  12.50 LB GR    ", kTime)));
+    }
+    EXPECT_EQ(syncs, (QList<qint64>{5000, 6000, 7100}));
+    now = 7200;
+    rec.stop();
+    EXPECT_EQ(syncs, (QList<qint64>{5000, 6000, 7100, 7200}));
+    rec.stop();
+    EXPECT_EQ(syncs.size(), 4) << "a stopped recording has nothing left to sync";
+}
+
 TEST(TrendCsv, AWriteErrorStopsTheRecordingAndKeepsEveryRowBeforeIt)
 {
     const QByteArray header("time,weight,value,unit,mode,status,frame\n");
