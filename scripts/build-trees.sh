@@ -22,5 +22,5 @@ configure_san() { # build folder
 run_tests() { # build folder, time limit per test in seconds
   (cd "$1" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     ctest --output-on-failure -j"$(( DALMET_JOBS * 3 ))" --timeout "$2")
+     ctest --output-on-failure -j"$(( DALMET_JOBS * 4 ))" --timeout "$2")
 }
