@@ -26,6 +26,27 @@ stage() { printf '\n== test.sh: %s (%ss so far)\n' "$1" "$SECONDS"; }
 stage "build/: configure and build"
 configure_main build
 cmake --build build -j"$DALMET_JOBS"
+# The sanitizer tree compiles while build/'s tests run: they mostly wait on
+# a line or a timer, and the compiler runs at a lower priority than they do.
+san_pid=
+wait_san_build() {
+  [ -n "$san_pid" ] || return 0
+  if ! wait "$san_pid"; then
+    san_pid=
+    echo "test.sh: the build-san/ build failed:" >&2
+    tail -n 60 build-san.log >&2
+    return 1
+  fi
+  san_pid=
+}
+if [ $quick = 0 ] && [ "${DALMET_SKIP_SANITIZE:-0}" != 1 ]; then
+  # A process group of its own, so a failed run stops the whole build.
+  setsid bash -c '. scripts/build-trees.sh && configure_san build-san && nice -n 10 cmake --build build-san -j"$DALMET_JOBS"' \
+    >build-san.log 2>&1 &
+  san_pid=$!
+  trap '[ -z "$san_pid" ] || kill -- "-$san_pid" 2>/dev/null || true' EXIT
+fi
+
 stage "build/: tests"
 run_tests build 300
 
@@ -38,9 +59,8 @@ stage "build/: Debian package"
 ./scripts/package.sh
 
 if [ "${DALMET_SKIP_SANITIZE:-0}" != 1 ]; then
-  stage "build-san/: configure and build (ASan/UBSan, fuzz targets)"
-  configure_san build-san
-  cmake --build build-san -j"$DALMET_JOBS"
+  stage "build-san/: finishing the build (ASan/UBSan, fuzz targets)"
+  wait_san_build
   stage "build-san/: tests under ASan/UBSan"
   run_tests build-san 600
 fi

@@ -11,9 +11,10 @@ configure_main() { # build folder
 # One clang tree for the sanitizer tests and the libFuzzer targets: the logic
 # carries the fuzzer's coverage instrumentation as well, which the tests do
 # not mind, and the project is compiled once for both. -O1 keeps the
-# fuzzer's pace up at little compile cost.
+# fuzzer's pace up at little compile cost; line tables are all a sanitizer
+# report needs for its file and line numbers.
 configure_san() { # build folder
-  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" \
     -DCMAKE_CXX_COMPILER=clang++ -DDALMET_SANITIZE=ON -DDALMET_FUZZ=ON -DDALMET_BENCH=OFF >/dev/null
 }
 
