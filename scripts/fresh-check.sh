@@ -129,4 +129,4 @@ unshare --mount --pid --fork --kill-child --propagation private -- /bin/bash -eu
 child=$!
 wait "$child"
 child=
-say "PASSED: a fresh bookworm builds $(git rev-parse --short HEAD)$([ $full = 1 ] && echo ' and passes ./test.sh')"
+say "PASSED: a fresh bookworm builds ${commit:0:7}$([ $full = 1 ] && echo ' and passes ./test.sh')"
