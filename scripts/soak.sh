@@ -302,7 +302,8 @@ upload_round() {
 
 download_round() {
   local faults=(none pc-nak ready-after drop-end)
-  local codes=(0 1 1 2)
+  # A lost ACK comes after the text went: sent, not verified (5).
+  local codes=(0 1 1 5)
   local k=$((RANDOM % ${#faults[@]}))
   local f=${faults[k]} next=$set_a
   [ "$held" = "$set_a" ] && next=$set_b
