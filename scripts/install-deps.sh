@@ -27,6 +27,8 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream
   # scripts/fresh-check.sh: the chroot and the checkout cloned into it
   mmdebstrap git
+  # scripts/wincheck.sh: MinGW-w64's Windows headers and C++ library headers
+  g++-mingw-w64-x86-64-posix
 )
 missing=()
 for p in "${packages[@]}"; do

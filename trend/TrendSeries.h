@@ -22,9 +22,12 @@ enum SampleFlag : std::uint8_t {
 // Two hours at 20 frames a second are 144,000 of these, kept from the start
 // whether the window is open or not: 16 bytes each, the flags in the time's
 // spare top byte (56 bits of milliseconds reach far past the year 10000).
+// Both fields share one type: compilers that start a new unit at a change of
+// type (Microsoft's layout, MinGW's too) would make it 24 bytes otherwise.
+// Signed, so that time differences stay signed; the flags fit in 7 bits.
 struct Sample {
-    qint64 ms : 56 = 0;        // time, milliseconds since the epoch (UTC)
-    std::uint8_t flags : 8 = 0;
+    qint64 ms : 56 = 0;   // time, milliseconds since the epoch (UTC)
+    qint64 flags : 8 = 0; // SampleFlag bits
     double value = 0;          // meaningful only without kOutOfRange
 
     bool hasValue() const { return !(flags & kOutOfRange); }

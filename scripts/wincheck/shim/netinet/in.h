@@ -1,0 +1,4 @@
+#ifdef DALMET_WINCHECK_STRICT
+#error "<netinet/in.h> is POSIX-only: OS calls belong in platform/posix/ (with a twin in platform/win/)"
+#endif
+#include_next <netinet/in.h>

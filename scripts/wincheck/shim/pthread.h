@@ -1,0 +1,4 @@
+#ifdef DALMET_WINCHECK_STRICT
+#error "<pthread.h> is POSIX-only: OS calls belong in platform/posix/ (with a twin in platform/win/)"
+#endif
+#include_next <pthread.h>
