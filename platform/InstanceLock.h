@@ -3,6 +3,7 @@
 // runtime folder. The system drops the lock when the process ends in any way
 // (even kill -9), so a crash never blocks the next start.
 #include <QString>
+#include <QtGlobal>
 
 namespace dalmet {
 
@@ -26,7 +27,7 @@ public:
 
 private:
     QString path_;
-    int fd_ = -1;
+    qintptr handle_ = -1; // the locked file (a descriptor) or the mutex (a HANDLE)
     int errno_ = 0;
 };
 

@@ -1,33 +1,22 @@
 #include "platform/LowLatency.h"
 
-#include <cerrno>
-#include <cstring>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-
 namespace dalmet {
 
-namespace {
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-} // namespace
-
-LowLatencyReply requestLowLatency(int fd)
+LowLatencyReply requestLowLatencyThrough(const SerialFlagsDriver& driver)
 {
-    if (fd < 0)
-        return {false, QStringLiteral("the port is not open")};
-    serial_struct info{};
-    if (::ioctl(fd, TIOCGSERIAL, &info) != 0)
-        return {false, systemReason(errno)};
-    if (info.flags & ASYNC_LOW_LATENCY)
+    int flags = 0;
+    QString reason;
+    if (!driver.read(&flags, &reason))
+        return {false, reason};
+    if (flags & kLowLatencyFlag)
         return {true, {}};
-    info.flags |= ASYNC_LOW_LATENCY;
-    if (::ioctl(fd, TIOCSSERIAL, &info) != 0)
-        return {false, systemReason(errno)};
+    if (!driver.write(flags | kLowLatencyFlag, &reason))
+        return {false, reason};
     // Some drivers take the call and drop the flag.
-    serial_struct after{};
-    if (::ioctl(fd, TIOCGSERIAL, &after) != 0)
-        return {false, systemReason(errno)};
-    if (!(after.flags & ASYNC_LOW_LATENCY))
+    int after = 0;
+    if (!driver.read(&after, &reason))
+        return {false, reason};
+    if (!(after & kLowLatencyFlag))
         return {false, QStringLiteral("the driver does not keep the low latency flag")};
     return {true, {}};
 }

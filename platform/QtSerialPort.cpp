@@ -2,26 +2,9 @@
 
 #include "platform/LogCategories.h"
 
-#include <cerrno>
-#include <poll.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 
 namespace dalmet {
-
-bool isPseudoTerminal(const QString& devicePath)
-{
-    const QString real = QFileInfo(devicePath).canonicalFilePath();
-    return (real.isEmpty() ? devicePath : real).startsWith(QLatin1String("/dev/pts/"));
-}
-
-QString defaultDeviceForPort(int portNumber)
-{
-    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
-}
 
 OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const QString& devicePath)
 {
@@ -30,14 +13,16 @@ OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const QStrin
         return OpenFailure::None;
     case QSerialPort::DeviceNotFoundError:
         return OpenFailure::NoDevice;
-    case QSerialPort::PermissionError: {
-        // EACCES and EBUSY (and a lock file held by another process) all
-        // arrive here; whether we may use the node at all tells them apart.
-        const QByteArray path = QFile::encodeName(devicePath);
-        if (::access(path.constData(), R_OK | W_OK) != 0)
-            return errno == ENOENT ? OpenFailure::NoDevice : OpenFailure::NoPermission;
-        return OpenFailure::Busy;
-    }
+    case QSerialPort::PermissionError:
+        switch (serialDeviceAccess(devicePath)) {
+        case DeviceAccess::Missing:
+            return OpenFailure::NoDevice;
+        case DeviceAccess::Denied:
+            return OpenFailure::NoPermission;
+        case DeviceAccess::Allowed:
+            return OpenFailure::Busy;
+        }
+        return OpenFailure::Other;
     default:
         return OpenFailure::Other;
     }
@@ -109,7 +94,7 @@ void QtSerialPort::askForLowLatency(const QString& path)
 {
     // A refusal costs only speed, so the line carries on; it is told once
     // per device, not at every reopen of a line that comes and goes.
-    const LowLatencyReply reply = lowLatency_ ? lowLatency_(int(port_.handle())) : LowLatencyReply{};
+    const LowLatencyReply reply = lowLatency_ ? lowLatency_(SerialHandle(port_.handle())) : LowLatencyReply{};
     lowLatencyGranted_ = reply.granted;
     if (!reply.granted && !refusalLogged_.contains(path)) {
         refusalLogged_.insert(path);
@@ -117,16 +102,7 @@ void QtSerialPort::askForLowLatency(const QString& path)
     }
 }
 
-bool QtSerialPort::devicePresent(const QString& device) const
-{
-    // A pseudo-terminal's number is handed to the next terminal that opens
-    // (another program's, a login's): one named by number never comes back.
-    if (device.startsWith(QLatin1String("/dev/pts/")))
-        return false;
-    // Follows symbolic links: a /dev/serial/by-id/ name exists only while its
-    // adapter is plugged in.
-    return !device.isEmpty() && QFileInfo::exists(device);
-}
+bool QtSerialPort::devicePresent(const QString& device) const { return serialDevicePresent(device); }
 
 void QtSerialPort::closeDevice()
 {
@@ -204,13 +180,7 @@ void QtSerialPort::onError(QSerialPort::SerialPortError e)
 
 bool QtSerialPort::lineGone() const
 {
-    const int fd = int(port_.handle());
-    if (fd < 0)
-        return true;
-    if (!openedPath_.isEmpty() && !QFileInfo::exists(openedPath_))
-        return true;
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+    return serialLineGone(SerialHandle(port_.handle()), openedPath_);
 }
 
 } // namespace dalmet

@@ -2,6 +2,7 @@
 // The serial port model over a real device (QSerialPort). The port number is
 // turned into a device path by a resolver (Port.Ini's [Devices] mapping).
 #include "platform/LowLatency.h"
+#include "platform/SerialLine.h"
 #include "platform/SerialPort.h"
 
 #include <QSerialPort>
@@ -53,12 +54,6 @@ private:
     bool lowLatencyGranted_ = false;
     QSet<QString> refusalLogged_; // devices whose refusal is in the debug log
 };
-
-// Whether a device path is a pseudo-terminal (also through a symbolic link).
-bool isPseudoTerminal(const QString& devicePath);
-
-// Default mapping of a port number to a device when Port.Ini names none.
-QString defaultDeviceForPort(int portNumber);
 
 // Why a device could not be opened, from QSerialPort's error and what the
 // system says about the device now: a refused permission and a port that

@@ -5,8 +5,6 @@
 // shutdown, its destructors and its files closed, instead of dying mid-step.
 #include <QObject>
 
-class QSocketNotifier;
-
 namespace dalmet {
 
 class TerminationRequest : public QObject {
@@ -15,14 +13,15 @@ public:
     // Takes over SIGTERM and SIGINT while it exists; one at a time.
     explicit TerminationRequest(QObject* parent = nullptr);
     ~TerminationRequest() override;
-    // Whether the signals are taken (false when the pipe could not be made).
-    bool active() const { return notifier_ != nullptr; }
+    // Whether the signals are taken (false when the system would not hand
+    // them over, or another request holds them).
+    bool active() const { return active_; }
 
 Q_SIGNALS:
     void requested();
 
 private:
-    QSocketNotifier* notifier_ = nullptr;
+    bool active_ = false;
 };
 
 } // namespace dalmet

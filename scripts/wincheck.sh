@@ -43,9 +43,11 @@ all:
 \$(PCH): $root/scripts/wincheck/prelude.h
 	@\$(CXX) \$(FLAGS) -Xclang -emit-pch -x c++-header \$< -o \$@ -MD -MF \$@.d
 -include \$(PCH).d
-$out/ok/%.ok: $root/%.cpp \$(PCH)
+POISON := -include $root/scripts/wincheck/poison.h
+$out/ok/platform/win/%.ok: POISON :=
+$out/ok/%.ok: $root/%.cpp \$(PCH) $root/scripts/wincheck/poison.h
 	@mkdir -p \$(dir \$@)
-	@if \$(CXX) \$(FLAGS) -fsyntax-only -include-pch \$(PCH) -MD -MF \$@.d -MT \$@ \$< > \$@.log 2>&1; then touch \$@; else echo \$< >> $out/failed; fi
+	@if \$(CXX) \$(FLAGS) -fsyntax-only -include-pch \$(PCH) \$(POISON) -MD -MF \$@.d -MT \$@ \$< > \$@.log 2>&1; then touch \$@; else echo \$< >> $out/failed; fi
 MAKE
 oks=""
 for s in $sources; do oks+=" $out/ok/${s%.cpp}.ok"; done

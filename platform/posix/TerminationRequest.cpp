@@ -13,6 +13,7 @@ namespace {
 
 // The handler may only write to a pipe; the notifier reads it on the UI thread.
 int pipeFds[2] = {-1, -1};
+QSocketNotifier* notifier = nullptr;
 
 void onSignal(int)
 {
@@ -39,8 +40,9 @@ TerminationRequest::TerminationRequest(QObject* parent)
 {
     if (pipeFds[0] >= 0 || ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
+    active_ = true;
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
         while (::read(pipeFds[0], buffer, sizeof buffer) > 0) {
         }
@@ -51,10 +53,11 @@ TerminationRequest::TerminationRequest(QObject* parent)
 
 TerminationRequest::~TerminationRequest()
 {
-    if (!notifier_)
+    if (!active_)
         return;
     setHandler(SIG_DFL);
-    delete notifier_;
+    delete notifier;
+    notifier = nullptr;
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     pipeFds[0] = pipeFds[1] = -1;

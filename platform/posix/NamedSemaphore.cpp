@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <semaphore.h>
 
 namespace dalmet {
 
@@ -14,6 +15,7 @@ QByteArray posixName(const QString& name)
     n.replace('/', '_');
     return '/' + n;
 }
+sem_t* sem(void* handle) { return static_cast<sem_t*>(handle); }
 } // namespace
 
 NamedSemaphore::NamedSemaphore(const QString& name)
@@ -26,20 +28,20 @@ NamedSemaphore::~NamedSemaphore() { close(); }
 bool NamedSemaphore::create()
 {
     close();
+    removeName(name_);
     const QByteArray n = posixName(name_);
-    sem_unlink(n.constData());
     sem_t* s = sem_open(n.constData(), O_CREAT | O_EXCL, 0600, 1);
     if (s == SEM_FAILED)
         return false;
-    sem_ = s;
+    handle_ = s;
     return true;
 }
 
 bool NamedSemaphore::tryAcquire()
 {
-    if (!sem_)
+    if (!handle_)
         return false;
-    while (sem_trywait(sem_) != 0)
+    while (sem_trywait(sem(handle_)) != 0)
         if (errno != EINTR)
             return false;
     return true;
@@ -47,7 +49,7 @@ bool NamedSemaphore::tryAcquire()
 
 bool NamedSemaphore::acquire(int ms)
 {
-    if (!sem_)
+    if (!handle_)
         return false;
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -57,7 +59,7 @@ bool NamedSemaphore::acquire(int ms)
         ts.tv_sec += 1;
         ts.tv_nsec -= 1000000000L;
     }
-    while (sem_timedwait(sem_, &ts) != 0)
+    while (sem_timedwait(sem(handle_), &ts) != 0)
         if (errno != EINTR)
             return false;
     return true;
@@ -65,26 +67,28 @@ bool NamedSemaphore::acquire(int ms)
 
 void NamedSemaphore::release()
 {
-    if (!sem_)
+    if (!handle_)
         return;
     int value = 0;
-    if (sem_getvalue(sem_, &value) == 0 && value >= 1)
+    if (sem_getvalue(sem(handle_), &value) == 0 && value >= 1)
         return;
-    sem_post(sem_);
+    sem_post(sem(handle_));
 }
 
 bool NamedSemaphore::isFree() const
 {
     int value = 0;
-    return sem_ && sem_getvalue(sem_, &value) == 0 && value >= 1;
+    return handle_ && sem_getvalue(sem(handle_), &value) == 0 && value >= 1;
 }
 
 void NamedSemaphore::close()
 {
-    if (sem_) {
-        sem_close(sem_);
-        sem_ = nullptr;
+    if (handle_) {
+        sem_close(sem(handle_));
+        handle_ = nullptr;
     }
 }
+
+void NamedSemaphore::removeName(const QString& name) { sem_unlink(posixName(name).constData()); }
 
 } // namespace dalmet

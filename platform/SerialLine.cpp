@@ -1,0 +1,14 @@
+#include "platform/SerialLine.h"
+
+#include <QRegularExpression>
+
+namespace dalmet {
+
+bool looksLikeSerialDevice(const QString& word)
+{
+    static const QRegularExpression windowsPort(QStringLiteral("^(\\\\\\\\\\.\\\\)?COM[1-9][0-9]{0,2}$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return word.startsWith(QLatin1String("/dev/")) || windowsPort.match(word).hasMatch();
+}
+
+} // namespace dalmet
