@@ -85,11 +85,8 @@ bool AtomicFile::write(const QByteArray& bytes, const QString& modeOf)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err != 0) {
-        ::unlink(tmp_.constData());
-        tmp_.clear();
-        return fail(Step::Write, err);
-    }
+    if (err != 0)
+        return fail(Step::Write, err); // the destructor removes the partial file
     written_ = true;
     return true;
 }
