@@ -1,9 +1,9 @@
 // The safe download from a terminal: the changes on standard output (the
 // diff format, or JSON), each step's progress and the transfer lines on
 // standard error, then the verification's outcome.
-#include "cli/CliCommand.h"
 #include "cli/SafeDownloadCommand.h"
 
+#include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "cli/StationCommand.h"
 #include "station/SafeDownload.h"
