@@ -21,7 +21,8 @@ class DalmetApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    // An exception that reaches the message loop is shown, then ends the program.
+    // An exception that reaches the message loop (std::bad_alloc from any
+    // allocation) is shown, then ends the program.
     bool notify(QObject* receiver, QEvent* event) override
     {
         try {
@@ -87,6 +88,9 @@ int main(int argc, char** argv)
     // docks find the entry, and its icon, for the window.
     QApplication::setWindowIcon(dalmet::applicationIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(dalmet::kApplicationId));
+    // The one place, with notify(), that catches everything: the windows'
+    // creation can run out of memory (std::bad_alloc), and the user is told
+    // before the program ends.
     try {
         TMainForm* main = createForms();
         // SIGTERM (a logout, `kill`) ends the program as closing its window

@@ -1,12 +1,14 @@
 #pragma once
 // The command line of dalmet-cli: line options before or after the command,
 // the command word and its own arguments.
-#include "cli/CliContext.h"
+#include "cli/CliCommand.h"
 
 namespace dalmet::cli {
 
 struct ParsedArguments {
     CliOptions options;
+    // The command the word names; nullptr when none was given.
+    const CliCommand* command = nullptr;
     bool help = false;
     bool version = false;
     // Empty when the arguments are usable; else what is wrong with them.

@@ -1,5 +1,6 @@
 // diff: two parameter sets compared setting by setting, each side a
 // parameter file or the indicator itself (an upload, stored nowhere).
+#include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "cli/StationCommand.h"
 #include "compare/ParameterDiff.h"
@@ -98,6 +99,16 @@ int runDiff(CliContext& ctx)
             ctx.print(d.text());
     }
     return diffs.isEmpty() ? kExitOk : kExitRefused;
+}
+
+const CliCommand& diffCommand()
+{
+    // A side is a parameter file or, as the bare word --device, the indicator.
+    static const CliCommand c{QStringLiteral("diff"), QStringLiteral("diff A B"),
+                              QStringLiteral("compare two parameter sets; A and B are files or --device"),
+                              QStringLiteral("diff A B (each a parameter file or --device)"),
+                              2, 2, {}, true, nullptr, runDiff};
+    return c;
 }
 
 } // namespace dalmet::cli

@@ -1,4 +1,5 @@
 // weight, monitor, key and tare: the front panel from a terminal.
+#include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "cli/MonitorOutput.h"
 #include "cli/ReadingOutput.h"
@@ -180,6 +181,50 @@ int runTare(CliContext& ctx)
     station->close();
     ctx.print(QStringLiteral("Command Sent!"));
     return kExitOk;
+}
+
+namespace {
+// --csv and --json are both formats of monitor's rows.
+QString oneMonitorFormat(const CliOptions& o)
+{
+    return o.csv && o.json ? QStringLiteral("--csv and --json are two formats; give one") : QString();
+}
+} // namespace
+
+const CliCommand& weightCommand()
+{
+    static const CliCommand c{QStringLiteral("weight"), QStringLiteral("weight"),
+                              QStringLiteral("one reading of the indicator's display"), QStringLiteral("weight"),
+                              0, 0, {}, false, nullptr, runWeight};
+    return c;
+}
+
+const CliCommand& monitorCommand()
+{
+    static const CliCommand c{QStringLiteral("monitor"), QStringLiteral("monitor"),
+                              QStringLiteral("a line per display frame (--count N, --seconds S)\n"
+                                             "--csv: CSV rows under a header; --stats: the figures at the end"),
+                              QStringLiteral("monitor [--count N] [--seconds S] [--csv] [--stats]"),
+                              0, 0, {OptionGroup::MonitorLimits, OptionGroup::MonitorFormat}, false,
+                              oneMonitorFormat, runMonitor};
+    return c;
+}
+
+const CliCommand& keyCommand()
+{
+    static const CliCommand c{QStringLiteral("key"), QStringLiteral("key NAME"),
+                              QStringLiteral("press a front-panel key: ZERO, TARE, NET, UNITS, PRINT, MENU, ENTER"),
+                              QStringLiteral("key ZERO|TARE|NET|UNITS|PRINT|MENU|ENTER"),
+                              1, 1, {}, false, nullptr, runKey};
+    return c;
+}
+
+const CliCommand& tareCommand()
+{
+    static const CliCommand c{QStringLiteral("tare"), QStringLiteral("tare WEIGHT"),
+                              QStringLiteral("send a typed tare"), QStringLiteral("tare WEIGHT"),
+                              1, 1, {}, false, nullptr, runTare};
+    return c;
 }
 
 } // namespace dalmet::cli

@@ -3,6 +3,7 @@
 // standard error, then the verification's outcome.
 #include "cli/SafeDownloadCommand.h"
 
+#include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "cli/StationCommand.h"
 #include "station/SafeDownload.h"
@@ -218,6 +219,23 @@ int runBackups(CliContext& ctx)
                       .arg(e.fileName, e.taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                            e.port.isEmpty() ? QStringLiteral("-") : e.port));
     return kExitOk;
+}
+
+const CliCommand& restoreCommand()
+{
+    static const CliCommand c{QStringLiteral("restore"), QStringLiteral("restore [BACKUP]"),
+                              QStringLiteral("send the newest backup (or the one named) the same way"),
+                              QStringLiteral("restore [--dry-run] [--no-backup] [--no-verify] [BACKUP]"),
+                              0, 1, {OptionGroup::SafeDownload}, false, nullptr, runRestore};
+    return c;
+}
+
+const CliCommand& backupsCommand()
+{
+    static const CliCommand c{QStringLiteral("backups"), QStringLiteral("backups"),
+                              QStringLiteral("list the backups, newest first"), QStringLiteral("backups"),
+                              0, 0, {}, false, nullptr, runBackups};
+    return c;
 }
 
 } // namespace dalmet::cli

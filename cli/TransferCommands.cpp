@@ -1,5 +1,6 @@
 // upload and download: the parameter editor's transfer buttons from a
 // terminal, with the transfer dialog's lines on standard output.
+#include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "cli/SafeDownloadCommand.h"
 #include "cli/StationCommand.h"
@@ -113,6 +114,27 @@ int runDownload(CliContext& ctx)
     if (r.end != TransferEnd::Done)
         return reportTransferFailure(ctx, *station, r, QStringLiteral("download of %1").arg(file));
     return kExitOk;
+}
+
+const CliCommand& uploadCommand()
+{
+    static const CliCommand c{
+        QStringLiteral("upload"), QStringLiteral("upload FILE"),
+        QStringLiteral("store the indicator's parameter set in FILE (an old FILE is kept as .bak)"),
+        QStringLiteral("upload FILE"), 1, 1, {}, false, nullptr, runUpload};
+    return c;
+}
+
+const CliCommand& downloadCommand()
+{
+    static const CliCommand c{
+        QStringLiteral("download"), QStringLiteral("download FILE"),
+        QStringLiteral("send the parameter file FILE to the indicator, safely: print what changes,\n"
+                       "keep the indicator's settings in Backups/, send, read back and verify\n"
+                       "(--dry-run: only print the changes; --no-backup, --no-verify)"),
+        QStringLiteral("download [--dry-run] [--no-backup] [--no-verify] FILE"), 1, 1, {OptionGroup::SafeDownload},
+        false, nullptr, runDownload};
+    return c;
 }
 
 } // namespace dalmet::cli

@@ -1,5 +1,6 @@
 // dalmet-cli update FILE.hex: the firmware update through the indicator's
 // bootstrap loader. The session does the work; this prints how it goes.
+#include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "cli/CliPrompter.h"
 #include "cli/StationCommand.h"
@@ -96,6 +97,14 @@ int runUpdate(CliContext& ctx)
     if (!result.reason.isEmpty())
         ctx.error(result.reason);
     return exitCodeFor(result.outcome);
+}
+
+const CliCommand& updateCommand()
+{
+    static const CliCommand c{QStringLiteral("update"), QStringLiteral("update FILE.hex"),
+                              QStringLiteral("reload the indicator's firmware through its bootstrap loader"),
+                              QStringLiteral("update FILE.hex"), 1, 1, {}, false, nullptr, runUpdate};
+    return c;
 }
 
 } // namespace dalmet::cli

@@ -1,7 +1,6 @@
 // dalmet-cli: the KX480 jobs from a terminal or a script, one command per
 // job. Argument handling and output only; the work is done by the library.
 #include "cli/Arguments.h"
-#include "cli/Commands.h"
 #include "platform/StandardOutput.h"
 
 #include <QCoreApplication>
@@ -9,35 +8,6 @@
 #include <unistd.h>
 
 using namespace dalmet::cli;
-
-namespace {
-int runCommand(CliContext& ctx)
-{
-    const QString& c = ctx.options.command;
-    if (c == QLatin1String("weight"))
-        return runWeight(ctx);
-    if (c == QLatin1String("monitor"))
-        return runMonitor(ctx);
-    if (c == QLatin1String("key"))
-        return runKey(ctx);
-    if (c == QLatin1String("tare"))
-        return runTare(ctx);
-    if (c == QLatin1String("upload"))
-        return runUpload(ctx);
-    if (c == QLatin1String("download"))
-        return runDownload(ctx);
-    if (c == QLatin1String("update"))
-        return runUpdate(ctx);
-    if (c == QLatin1String("diff"))
-        return runDiff(ctx);
-    if (c == QLatin1String("restore"))
-        return runRestore(ctx);
-    if (c == QLatin1String("backups"))
-        return runBackups(ctx);
-    ctx.error(QStringLiteral("unknown command \"%1\"").arg(c));
-    return kExitBadInput;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -71,7 +41,7 @@ int main(int argc, char** argv)
 
     installInterruptHandlers();
 
-    const int code = runCommand(ctx);
+    const int code = parsed.command->run(ctx);
     // A result that did not reach its file is no success (a full disk);
     // a reader that went away is not asked for more.
     out.flush();

@@ -76,58 +76,51 @@ void DebugMonitor::letGoOfLinkTimer()
     // A poll that is given up must not time out later: with the monitor
     // stopped, the receive handler would take that time-out for the front
     // panel's or a starting transfer's and end the transfer.
-    try {
-        link_.disarmLinkTimer();
-    } catch (...) {
-    }
+    link_.disarmLinkTimer();
 }
 
 void DebugMonitor::DebugTimerTimer()
 {
     LinkState& s = link_.state();
     timer_.setInterval(0); // no tick while this pass runs
-    try {
-        if (!view_.debugFlag())
-            s.DebugReplyState = kIdle;
-        switch (s.DebugReplyState) {
-        case kSendPoll: {
-            SerialPort* port = link_.comPort();
-            if (port->isOpen()) {
-                if (DebugDiscardFirst)
-                    port->flushInBuffer();
-                link_.armLinkTimer(kReplyTicks);
-                port->putChar(kEnq);
-            }
-            s.DebugReplyState = kWaiting;
-            break;
+    if (!view_.debugFlag())
+        s.DebugReplyState = kIdle;
+    switch (s.DebugReplyState) {
+    case kSendPoll: {
+        SerialPort* port = link_.comPort();
+        if (port->isOpen()) {
+            if (DebugDiscardFirst)
+                port->flushInBuffer();
+            link_.armLinkTimer(kReplyTicks);
+            port->putChar(kEnq);
         }
-        case kWaiting:
-            if (++s.WaitTicks < kReplyTicks)
-                break;
-            s.WaitTicks = 0;
-            [[fallthrough]];
-        case kNoReply:
-            s.TimeoutCount = 0;
-            s.WaitTicks = 0;
-            view_.setDebugLine(QStringLiteral("<<No Response>>"));
-            view_.setDebugCaption(kStart);
-            view_.setDebugFlag(false);
-            letGoOfLinkTimer();
+        s.DebugReplyState = kWaiting;
+        break;
+    }
+    case kWaiting:
+        if (++s.WaitTicks < kReplyTicks)
             break;
-        case kLineArrived:
-            if (!DebugDiscardFirst)
-                view_.setDebugLine(debugReplyText(s.RxAccumulator));
-            DebugDiscardFirst = false;
-            s.RxAccumulator.clear();
-            s.TimeoutCount = 0;
-            s.WaitTicks = 0;
-            s.DebugReplyState = kSendPoll;
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        // A failed port call ends this pass; the next one carries on.
+        s.WaitTicks = 0;
+        [[fallthrough]];
+    case kNoReply:
+        s.TimeoutCount = 0;
+        s.WaitTicks = 0;
+        view_.setDebugLine(QStringLiteral("<<No Response>>"));
+        view_.setDebugCaption(kStart);
+        view_.setDebugFlag(false);
+        letGoOfLinkTimer();
+        break;
+    case kLineArrived:
+        if (!DebugDiscardFirst)
+            view_.setDebugLine(debugReplyText(s.RxAccumulator));
+        DebugDiscardFirst = false;
+        s.RxAccumulator.clear();
+        s.TimeoutCount = 0;
+        s.WaitTicks = 0;
+        s.DebugReplyState = kSendPoll;
+        break;
+    default:
+        break;
     }
     if (view_.debugFlag()) {
         timer_.setInterval(kIntervalMs);

@@ -16,22 +16,19 @@ const char kSpinner[] = {'/', '-', '\\', '|'};
 bool IndicatorLink::decodeFrame()
 {
     LinkState& s = *s_;
-    try {
-        if (++s.SpinnerIndex > 3 || s.SpinnerIndex < 0)
-            s.SpinnerIndex = 0;
-        panel_.ConnectedText = QStringLiteral("Connected!  ") + QLatin1Char(kSpinner[s.SpinnerIndex]);
+    if (++s.SpinnerIndex > 3 || s.SpinnerIndex < 0)
+        s.SpinnerIndex = 0;
+    panel_.ConnectedText = QStringLiteral("Connected!  ") + QLatin1Char(kSpinner[s.SpinnerIndex]);
 
-        const DecodedFrame d = parseDisplayFrame(s.FrameText);
-        panel_.Weight = d.weight;
-        s.HoldDisplay = d.hold;
-        s.WeightDecimals = d.weightDecimals;
-        panel_.gUnitsArrow = d.g;
-        panel_.lbUnitsArrow = d.lb;
-        panel_.kgUnitsArrow = d.kg;
-        panel_.ozUnitsArrow = d.oz;
-        panel_.NetArrow = d.net;
-    } catch (...) {
-    }
+    const DecodedFrame d = parseDisplayFrame(s.FrameText);
+    panel_.Weight = d.weight;
+    s.HoldDisplay = d.hold;
+    s.WeightDecimals = d.weightDecimals;
+    panel_.gUnitsArrow = d.g;
+    panel_.lbUnitsArrow = d.lb;
+    panel_.kgUnitsArrow = d.kg;
+    panel_.ozUnitsArrow = d.oz;
+    panel_.NetArrow = d.net;
 
     // A submitted tare disappears with the first frame after it.
     if (panel_.TareWt.state == TareState::Submitted)
@@ -41,32 +38,28 @@ bool IndicatorLink::decodeFrame()
     s.RxAccumulator = incompleteFrameTail(s.RxAccumulator);
 
     bool ok = true;
-    try {
-        const char byte = s.PendingCommand;
-        const QByteArray text = s.PendingCommandText;
-        const SentCommand sent = sendPendingCommand(s, *port_);
-        commandInFlight_ = sent == SentCommand::Byte ? byte : 0;
-        textInFlight_ = sent == SentCommand::Text ? text : QByteArray();
-        switch (sent) {
-        case SentCommand::Byte:
-            panel_.CommandSentVisible = true;
-            break;
-        case SentCommand::Text:
-            break;
-        case SentCommand::WriteFailed:
-            // The command waits for the next frame; the display says the link failed.
-            ok = false;
-            [[fallthrough]];
-        case SentCommand::None:
-            // Frames that send nothing count down "Command Sent!".
-            if (panel_.CommandSentVisible && ++s.CommandSentFrames > kCommandSentFrames) {
-                s.CommandSentFrames = 0;
-                panel_.CommandSentVisible = false;
-            }
-            break;
-        }
-    } catch (...) {
+    const char byte = s.PendingCommand;
+    const QByteArray text = s.PendingCommandText;
+    const SentCommand sent = sendPendingCommand(s, *port_);
+    commandInFlight_ = sent == SentCommand::Byte ? byte : 0;
+    textInFlight_ = sent == SentCommand::Text ? text : QByteArray();
+    switch (sent) {
+    case SentCommand::Byte:
+        panel_.CommandSentVisible = true;
+        break;
+    case SentCommand::Text:
+        break;
+    case SentCommand::WriteFailed:
+        // The command waits for the next frame; the display says the link failed.
         ok = false;
+        [[fallthrough]];
+    case SentCommand::None:
+        // Frames that send nothing count down "Command Sent!".
+        if (panel_.CommandSentVisible && ++s.CommandSentFrames > kCommandSentFrames) {
+            s.CommandSentFrames = 0;
+            panel_.CommandSentVisible = false;
+        }
+        break;
     }
     showPanel();
     // Long runs count the frames shown from this line.

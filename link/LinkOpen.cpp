@@ -6,8 +6,6 @@
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
 
-#include <exception>
-
 namespace dalmet {
 
 namespace {
@@ -76,16 +74,12 @@ void IndicatorLink::openLink(bool quiet)
 
     // Triggers are removed even when the port is already closed (a vanished
     // device closes it), so none is left behind for the next opening.
-    try {
-        if (port_->isOpen())
-            port_->close();
-        for (quint16* h : {&s.LinkTimerTrigger, &s.ReadyTrigger, &s.AckTrigger, &s.NakTrigger}) {
-            if (*h != 0)
-                port_->removeTrigger(*h);
-            *h = 0;
-        }
-    } catch (const std::exception& e) {
-        prompter().message(QString::fromLocal8Bit(e.what()), QStringLiteral("Dalmet"), PromptIcon::Error);
+    if (port_->isOpen())
+        port_->close();
+    for (quint16* h : {&s.LinkTimerTrigger, &s.ReadyTrigger, &s.AckTrigger, &s.NakTrigger}) {
+        if (*h != 0)
+            port_->removeTrigger(*h);
+        *h = 0;
     }
 
     waiter_->waitTicks(1);
@@ -100,10 +94,7 @@ void IndicatorLink::openLink(bool quiet)
 
     bool opened = false;
     for (int attempt = 0; attempt < kOpenAttempts && !port_->isOpen() && port_->portNumber() != 0; ++attempt) {
-        try {
-            port_->open();
-        } catch (...) {
-        }
+        port_->open();
         if (port_->isOpen()) {
             s.LinkTimerTrigger = port_->addTimerTrigger();
             s.ReadyTrigger = port_->addDataTrigger("ready");
@@ -166,11 +157,8 @@ void IndicatorLink::WeightDblClick()
 {
     Busy busy(opening_);
     pollTimer_->setInterval(0);
-    try {
-        env_->showPortSettings();
-        openLink();
-    } catch (...) {
-    }
+    env_->showPortSettings();
+    openLink();
     pollTimer_->setInterval(kPollIntervalMs);
 }
 

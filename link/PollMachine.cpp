@@ -26,30 +26,22 @@ void IndicatorLink::PollTimerTimer()
             disarmLinkTimer();
         return;
     }
-    try {
-        if (!s.Connected && s.PortSettingsLoaded && s.AutoConnectPending) {
-            s.AutoConnectPending = false;
-            bool failed = false;
-            try {
-                openLink();
-            } catch (...) {
-                failed = true;
-            }
-            if (!s.Connected || failed)
-                WeightDblClick();
-            if (port_->portNumber() == 0)
-                prompter().message(QStringLiteral("No Communications Port Selected"), QStringLiteral("PORT ERROR"),
-                                   PromptIcon::Error);
-        }
-        // A command whose bytes have all left the port's buffer can no longer fail.
-        if (port_->outBuffUsed() == 0) {
-            commandInFlight_ = 0;
-            textInFlight_.clear();
-        }
-        if (s.Connected)
-            pollStep();
-    } catch (...) {
+    if (!s.Connected && s.PortSettingsLoaded && s.AutoConnectPending) {
+        s.AutoConnectPending = false;
+        openLink();
+        if (!s.Connected)
+            WeightDblClick();
+        if (port_->portNumber() == 0)
+            prompter().message(QStringLiteral("No Communications Port Selected"), QStringLiteral("PORT ERROR"),
+                               PromptIcon::Error);
     }
+    // A command whose bytes have all left the port's buffer can no longer fail.
+    if (port_->outBuffUsed() == 0) {
+        commandInFlight_ = 0;
+        textInFlight_.clear();
+    }
+    if (s.Connected)
+        pollStep();
     pollTimer_->start();
 }
 
@@ -118,17 +110,11 @@ void IndicatorLink::ParameterTimerTimer()
         return;
     LinkState& s = *s_;
     parameterTimer_->stop();
-    try {
-        if (s.TransferEvent == 2 && s.TransferRequest != 0)
-            hooks_->beginTransfer();
-        else if (s.TransferEvent == 3 && s.TransferState == 3)
-            hooks_->sendDownload();
-    } catch (...) {
-    }
-    try {
-        env_->showEditorTime();
-    } catch (...) {
-    }
+    if (s.TransferEvent == 2 && s.TransferRequest != 0)
+        hooks_->beginTransfer();
+    else if (s.TransferEvent == 3 && s.TransferState == 3)
+        hooks_->sendDownload();
+    env_->showEditorTime();
     parameterTimer_->start();
 }
 

@@ -42,66 +42,62 @@ void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
     if (env_->shuttingDown() && s.PollState != 3)
         return;
     BusyGuard busy(s.TriggerBusy);
-    try {
-        disarmLinkTimer();
+    disarmLinkTimer();
 
-        // A tare being typed owns the display: what comes meanwhile is dropped.
-        if (panel_.TareWt.typing()) {
-            if (kind == TriggerKind::Avail)
-                port_->getBlock(port_->inBuffUsed());
-            s.RxAccumulator.clear();
+    // A tare being typed owns the display: what comes meanwhile is dropped.
+    if (panel_.TareWt.typing()) {
+        if (kind == TriggerKind::Avail)
+            port_->getBlock(port_->inBuffUsed());
+        s.RxAccumulator.clear();
+        return;
+    }
+
+    switch (kind) {
+    case TriggerKind::Avail: {
+        int n = count;
+        // An upload is collected whole, however much waits at once: a
+        // dropped block would corrupt the parameter set.
+        if (s.TransferState == 2 && !debugMonitorRunning()) {
+            hooks_->receiveUpload(n);
             return;
         }
-
-        switch (kind) {
-        case TriggerKind::Avail: {
-            int n = count;
-            // An upload is collected whole, however much waits at once: a
-            // dropped block would corrupt the parameter set.
-            if (s.TransferState == 2 && !debugMonitorRunning()) {
-                hooks_->receiveUpload(n);
-                return;
-            }
-            // A backlog is dropped so the display shows the newest frame.
-            while (n > s.DrainThreshold) {
-                port_->getBlock(kDrainBlock);
-                n -= kDrainBlock;
-                s.RxAccumulator.clear();
-            }
-            if (debugMonitorRunning()) {
-                if (n > 0)
-                    appendBounded(s.RxAccumulator, port_->getBlock(n));
-                if (s.RxAccumulator.contains(kCr))
-                    s.DebugReplyState = 3;
-                return;
-            }
-            if (env_->editorVisible())
-                return; // the bytes wait in the port until the editor closes
-            displayPath(n);
-            break;
-        }
-        case TriggerKind::Data:
-            if (!debugMonitorRunning())
-                dataMatched(handle);
-            break;
-        case TriggerKind::Timer:
+        // A backlog is dropped so the display shows the newest frame.
+        while (n > s.DrainThreshold) {
+            port_->getBlock(kDrainBlock);
+            n -= kDrainBlock;
             s.RxAccumulator.clear();
-            if (debugMonitorRunning()) {
-                s.DebugReplyState = 4;
-                return;
-            }
-            s.PollState = 4;
-            s.TransferState = 0;
-            if (env_->editorVisible())
-                hooks_->showTransferStatus(QString(transferline::kTimeout), true);
-            else
-                pollTimer_->start();
-            break;
-        default:
-            break;
         }
-    } catch (...) {
-        // A failed read ends the notification quietly.
+        if (debugMonitorRunning()) {
+            if (n > 0)
+                appendBounded(s.RxAccumulator, port_->getBlock(n));
+            if (s.RxAccumulator.contains(kCr))
+                s.DebugReplyState = 3;
+            return;
+        }
+        if (env_->editorVisible())
+            return; // the bytes wait in the port until the editor closes
+        displayPath(n);
+        break;
+    }
+    case TriggerKind::Data:
+        if (!debugMonitorRunning())
+            dataMatched(handle);
+        break;
+    case TriggerKind::Timer:
+        s.RxAccumulator.clear();
+        if (debugMonitorRunning()) {
+            s.DebugReplyState = 4;
+            return;
+        }
+        s.PollState = 4;
+        s.TransferState = 0;
+        if (env_->editorVisible())
+            hooks_->showTransferStatus(QString(transferline::kTimeout), true);
+        else
+            pollTimer_->start();
+        break;
+    default:
+        break;
     }
 }
 

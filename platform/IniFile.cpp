@@ -1,15 +1,9 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dalmet {
 
@@ -57,70 +51,6 @@ QByteArray withoutBlanks(const QByteArray& value)
 }
 
 } // namespace
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    // Our own temp-and-rename: every write's result is checked, so a disk that
-    // fills up half-way fails the save instead of replacing the file with a
-    // truncated one.
-    const auto fail = [error](const QString& what, int err) {
-        if (error)
-            *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
-        return false;
-    };
-    QFileInfo info(path);
-    QString target = info.absoluteFilePath();
-    if (info.isSymLink())
-        target = info.symLinkTarget(); // keep the link, replace what it points to
-    const QFileInfo targetInfo(target);
-    QByteArray tmp = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
-                                       + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return fail(QStringLiteral("Cannot create a file in %1").arg(targetInfo.absolutePath()), errno);
-
-    struct stat st;
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(tmp.constData());
-            return fail(QStringLiteral("Cannot write %1").arg(path), err);
-        }
-        data += n;
-        left -= n;
-    }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmp.constData());
-        return fail(QStringLiteral("Cannot write %1").arg(path), err);
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.constData());
-        return fail(QStringLiteral("Cannot write %1").arg(path), err);
-    }
-    if (::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.constData());
-        return fail(QStringLiteral("Cannot replace %1").arg(path), err);
-    }
-    return true;
-}
 
 IniFile::IniFile(const QString& path)
     : path_(path)

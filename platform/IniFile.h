@@ -21,6 +21,8 @@
 // so save() fails with the same errorString() until the file is loaded
 // again. A caller that does not check each write therefore still cannot save
 // a file that silently lacks a value it meant to write.
+#include "platform/AtomicFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -113,8 +115,5 @@ private:
     bool writeRefused_ = false;
     QString error_;
 };
-
-// Writes bytes to path through a temporary file in the same folder and a rename.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace dalmet

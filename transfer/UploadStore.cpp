@@ -1,46 +1,10 @@
 #include "transfer/UploadStore.h"
 
-#include <QFile>
+#include "platform/AtomicFile.h"
+
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dalmet::transfer {
-
-namespace {
-
-QString why(const QString& what, int err)
-{
-    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
-}
-
-bool writeAll(int fd, const QByteArray& bytes, int* err)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *err = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL) {
-        *err = errno;
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 StoreResult storeParameterLines(const QString& path, const QStringList& lines)
 {
@@ -54,54 +18,33 @@ StoreResult storeParameterLines(const QString& path, const QStringList& lines)
         r.error = QStringLiteral("%1 is not a file").arg(path);
         return r;
     }
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray backup = target + ".bak";
-    QByteArray tmp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                       + QStringLiteral(".XXXXXX"));
+    const QString target = info.absoluteFilePath();
+    const QString backup = target + QStringLiteral(".bak");
 
     // 1. The new text, complete, in a temporary file beside the target.
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        r.error = why(QStringLiteral("Cannot create a file in %1").arg(info.absolutePath()), errno);
-        return r;
-    }
-    struct stat st;
-    if (::stat(target.constData(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    int err = 0;
-    const bool written = writeAll(fd, text, &err);
-    if (::close(fd) != 0 && written)
-        err = errno;
-    if (!written || err != 0) {
-        ::unlink(tmp.constData());
-        r.error = why(QStringLiteral("Cannot write %1").arg(path), err);
+    AtomicFile file(info.absolutePath(), info.fileName());
+    if (!file.write(text, target)) {
+        r.error = file.failedStep() == AtomicFile::Step::Create
+                      ? QStringLiteral("Cannot create a file in %1: %2").arg(info.absolutePath(), file.reason())
+                      : QStringLiteral("Cannot write %1: %2").arg(path, file.reason());
         return r;
     }
 
     // 2. The old file becomes the backup (an older backup is replaced).
-    if (::access(target.constData(), F_OK) == 0) {
-        if (::rename(target.constData(), backup.constData()) != 0) {
-            const int e = errno;
-            ::unlink(tmp.constData());
-            r.error = why(QStringLiteral("Cannot keep %1 as %1.bak").arg(path), e);
+    if (QFileInfo::exists(target)) {
+        if (!renameReplacing(target, backup, &r.error)) {
+            r.error = QStringLiteral("Cannot keep %1 as %1.bak: %2").arg(path, r.error);
             return r;
         }
         r.backedUp = true;
     }
 
     // 3. The new file takes the name.
-    if (::rename(tmp.constData(), target.constData()) != 0) {
-        const int e = errno;
+    if (!file.replace(target)) {
         if (r.backedUp)
-            ::rename(backup.constData(), target.constData()); // the old file back in place
-        ::unlink(tmp.constData());
+            renameReplacing(backup, target, nullptr); // the old file back in place
         r.backedUp = false;
-        r.error = why(QStringLiteral("Cannot write %1").arg(path), e);
+        r.error = QStringLiteral("Cannot write %1: %2").arg(path, file.reason());
         return r;
     }
     r.ok = true;

@@ -201,11 +201,8 @@ void TMainForm::FormActivate()
         return;
     FirstActivation = false;
     // Help's set-up never keeps the link from starting.
-    try {
-        Reader.setup();
-        placeManual();
-    } catch (...) {
-    }
+    Reader.setup();
+    placeManual();
     if (ParameterForm)
         ParameterForm->FileName = QStringLiteral("0");
     PollTimer->start();

@@ -27,6 +27,10 @@ TEST(CliArguments, CommandsTakeTheirArguments)
         {"download site1.dat", "download", {"site1.dat"}},
         {"update fw.hex", "update", {"fw.hex"}},
         {"diff a.dat b.dat", "diff", {"a.dat", "b.dat"}},
+        {"restore", "restore", {}},
+        {"restore --dry-run 2026-01-05.dat", "restore", {"2026-01-05.dat"}},
+        {"backups", "backups", {}},
+        {"tare -5", "tare", {"-5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -134,6 +138,20 @@ TEST(CliArguments, BadLinesSayWhatIsWrong)
         {"diff a.dat", "diff takes two arguments; usage: dalmet-cli [options] diff A B (each a parameter file or "
                        "--device)"},
         {"diff a.dat b.dat --device", "diff compares two sides; \"--device\" is a third"},
+        {"restore a.dat b.dat", "restore takes one argument; usage: dalmet-cli [options] restore [--dry-run] "
+                                "[--no-backup] [--no-verify] [BACKUP]"},
+        {"backups old", "backups takes no arguments; usage: dalmet-cli [options] backups"},
+        {"tare -5 1", "tare takes one argument; usage: dalmet-cli [options] tare WEIGHT"},
+        {"key ZERO --dry-run", "--dry-run, --no-backup and --no-verify go with download and restore only"},
+        {"monitor --no-verify", "--dry-run, --no-backup and --no-verify go with download and restore only"},
+        {"restore --seconds 2", "--count and --seconds go with monitor only"},
+        {"weight --csv --count 3", "--count and --seconds go with monitor only"},
+        {"-json weight", "unknown command \"-json\" (try --help)"},
+        {"weight --json=1", "unknown option --json=1"},
+        {"weight --", "unknown option --"},
+        {"weight --baud 300 --parity mark", "--baud 300: not a baud rate of the indicator (2400, 4800, 9600, 19200, "
+                                            "38400, 57600, 115200)"},
+        {"wieght --verbose", "unknown command \"wieght\" (try --help)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -148,6 +166,43 @@ TEST(CliArguments, HelpAndVersionNeedNoCommand)
     EXPECT_TRUE(parseArguments({QStringLiteral("-h")}).help);
     EXPECT_TRUE(parseArguments({QStringLiteral("--version")}).version);
     EXPECT_EQ(parseArguments({QStringLiteral("--help")}).error, QString());
+}
+
+TEST(CliArguments, HelpIsTheWholeText)
+{
+    EXPECT_EQ(usageText(),
+              QStringLiteral(
+                  "Usage: dalmet-cli [options] COMMAND [arguments]\n"
+                  "\n"
+                  "Commands:\n"
+                  "  weight                 one reading of the indicator's display\n"
+                  "  monitor                a line per display frame (--count N, --seconds S)\n"
+                  "                         --csv: CSV rows under a header; --stats: the figures at the end\n"
+                  "  key NAME               press a front-panel key: ZERO, TARE, NET, UNITS, PRINT, MENU, ENTER\n"
+                  "  tare WEIGHT            send a typed tare\n"
+                  "  upload FILE            store the indicator's parameter set in FILE (an old FILE is kept as .bak)\n"
+                  "  download FILE          send the parameter file FILE to the indicator, safely: print what changes,\n"
+                  "                         keep the indicator's settings in Backups/, send, read back and verify\n"
+                  "                         (--dry-run: only print the changes; --no-backup, --no-verify)\n"
+                  "  restore [BACKUP]       send the newest backup (or the one named) the same way\n"
+                  "  backups                list the backups, newest first\n"
+                  "  update FILE.hex        reload the indicator's firmware through its bootstrap loader\n"
+                  "  diff A B               compare two parameter sets; A and B are files or --device\n"
+                  "\n"
+                  "Line options (unset ones come from Port.Ini in the program folder):\n"
+                  "  --device PATH          the serial device, e.g. /dev/ttyUSB0\n"
+                  "  --baud N               2400, 4800, 9600, 19200, 38400, 57600 or 115200\n"
+                  "  --parity P             none, even or odd\n"
+                  "  --mode M               continuous or demand\n"
+                  "\n"
+                  "Output:\n"
+                  "  --json                 JSON instead of text (monitor: one object per line)\n"
+                  "  -h, --help             this text\n"
+                  "  --version              the program's version\n"
+                  "\n"
+                  "Exit codes: 0 done (diff: equal), 1 refused (diff: different), 2 line or device error,\n"
+                  "3 bad input, 4 downloaded but the indicator holds some settings differently.\n"
+                  "Messages go to standard error.\n"));
 }
 
 // The program itself: bad input is exit code 3 with the message on standard

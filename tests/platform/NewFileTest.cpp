@@ -8,15 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 namespace {
 
 using namespace dalmet;
-
-QByteArray fileText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
 
 TEST(NewFile, ATakenNameIsLeftAsItWasAndTheNextFreeOneIsTaken)
 {
