@@ -98,12 +98,15 @@ bool NetworkSerialPort::connectSocket(QString* error)
 {
     socket_ = new QTcpSocket(this);
     socket_->setObjectName(QStringLiteral("device"));
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     socket_->connectToHost(address_.host, address_.port);
     const bool up = waitFor([this] { return socket_->state() == QAbstractSocket::ConnectedState; }, connectTimeoutMs_);
-    if (up)
+    if (up) {
+        // Commands are a few bytes: they go at once. A server that vanished
+        // without a word is found even on an idle line.
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         return true;
+    }
     const bool timedOut = socket_->error() == QAbstractSocket::UnknownSocketError
         && socket_->state() != QAbstractSocket::UnconnectedState;
     *error = QStringLiteral("Cannot connect to %1: %2")
