@@ -15,10 +15,9 @@
 #include "platform/TelnetCodec.h"
 
 #include <QPointer>
+#include <QTcpSocket>
 #include <functional>
 #include <map>
-
-class QTcpSocket;
 
 namespace dalmet {
 
