@@ -204,6 +204,31 @@ TEST(NetworkPortRaw, BytesBothWaysAsTheyAre)
     EXPECT_EQ(socket->socketOption(QAbstractSocket::KeepAliveOption).toInt(), 1);
 }
 
+QStringList* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (capturedLog && QLatin1String(context.category) == QLatin1String("dalmet.serial"))
+        *capturedLog << message;
+}
+
+TEST(NetworkPortRaw, SaysOnceThatTheLineCannotBeSet)
+{
+    DeviceServer server(DeviceServer::Answer::Nothing);
+    auto port = portFor(server.url("tcp"));
+    QStringList log;
+    capturedLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(port->open()) << port->errorString().toStdString();
+        port->close();
+    }
+    qInstallMessageHandler(previous);
+    capturedLog = nullptr;
+    ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral("line settings"))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(server.url("tcp"))) << log[0].toStdString();
+}
+
 TEST(NetworkPortRfc2217, OpenSetsTheLineAndPurges)
 {
     DeviceServer server(DeviceServer::Answer::Accept);
