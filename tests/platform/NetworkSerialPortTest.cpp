@@ -8,6 +8,10 @@
 #include "platform/SerialPortFactory.h"
 
 #include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -331,6 +335,55 @@ TEST(NetworkPortFailures, OpenFailuresNameHostPortAndReason)
             EXPECT_TRUE(port->errorString().contains(s)) << c.name << ": " << port->errorString().toStdString()
                                                          << "\n  lacks: " << s.toStdString();
     }
+}
+
+// A listening socket that never accepts, its queue filled: a further
+// connect is never answered (the kernel drops its SYN), as a host that is
+// switched off or behind a firewall that drops.
+class FullListener {
+public:
+    FullListener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(fd_, 0), 0);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        // Fill the queue until a connect stays pending.
+        for (int i = 0; i < 8; ++i) {
+            auto* s = new QTcpSocket();
+            fillers.emplace_back(s);
+            s->connectToHost(QHostAddress::LocalHost, port);
+            if (!s->waitForConnected(300))
+                break;
+        }
+    }
+    ~FullListener() { ::close(fd_); }
+    quint16 port = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+
+private:
+    int fd_ = -1;
+};
+
+TEST(NetworkPortFailures, ConnectWithoutAnswerTimesOut)
+{
+    FullListener server;
+    ASSERT_NE(server.fillers.back()->state(), QAbstractSocket::ConnectedState) << "the queue did not fill";
+    auto port = portFor(QStringLiteral("tcp://127.0.0.1:%1").arg(server.port));
+    port->setConnectTimeoutMs(700);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(port->open());
+    const qint64 took = t.elapsed();
+    EXPECT_GE(took, 650); // Qt timers may fire a little early
+    EXPECT_LT(took, 700 + 2000);
+    EXPECT_EQ(port->errorString(), QStringLiteral("Cannot connect to 127.0.0.1:%1: no answer within 0.7 s").arg(server.port));
+    EXPECT_EQ(port->openFailure(), OpenFailure::NoDevice);
 }
 
 TEST(NetworkPortFailures, ServerClosingIsADeviceLostThatComesBack)
