@@ -118,8 +118,16 @@ void TelnetCodec::verb(unsigned char v, unsigned char option, QByteArray& reply)
             if (comPort_ != ComPort::NotAsked)
                 comPort_ = ComPort::Refused;
             return;
+        case WONT:
+            // Not the answer to WILL, but a server that says it will not
+            // do the option means no all the same.
+            if (comPort_ == ComPort::Asked) {
+                comPort_ = ComPort::Refused;
+                return;
+            }
+            break;
         default:
-            break; // the server's own WILL/WONT: as any other option
+            break; // the server's own WILL: as any other option
         }
     }
     if (v == DO && !refusedDo_[option]) {

@@ -37,7 +37,7 @@ QByteArray bytes(std::initializer_list<int> list)
 // what it received.
 class DeviceServer {
 public:
-    enum class Answer { Nothing, Accept, Refuse };
+    enum class Answer { Nothing, Accept, Refuse, RefuseWithWont };
     explicit DeviceServer(Answer a)
         : answer_(a)
     {
@@ -55,6 +55,8 @@ public:
                             s->write(bytes({0xff, 0xfd, 0x2c}));
                         else if (answer_ == Answer::Refuse)
                             s->write(bytes({0xff, 0xfe, 0x2c}));
+                        else if (answer_ == Answer::RefuseWithWont)
+                            s->write(bytes({0xff, 0xfc, 0x2c}));
                     }
                 });
             }
@@ -300,6 +302,7 @@ TEST(NetworkPortRfc2217, DataEscapedBothWaysAndAnswersRead)
 TEST(NetworkPortFailures, OpenFailuresNameHostPortAndReason)
 {
     DeviceServer refusing(DeviceServer::Answer::Refuse);
+    DeviceServer refusingWont(DeviceServer::Answer::RefuseWithWont);
     DeviceServer silent(DeviceServer::Answer::Nothing);
     const quint16 nobody = closedPort();
     struct {
@@ -311,6 +314,8 @@ TEST(NetworkPortFailures, OpenFailuresNameHostPortAndReason)
         {"option refused", refusing.url("rfc2217"), kNetworkConnectMs,
          {QStringLiteral("127.0.0.1:%1 refused serial port control (RFC 2217)").arg(refusing.port()),
           QStringLiteral("tcp://127.0.0.1:%1").arg(refusing.port())}},
+        {"option refused with WONT", refusingWont.url("rfc2217"), kNetworkConnectMs,
+         {QStringLiteral("127.0.0.1:%1 refused serial port control (RFC 2217)").arg(refusingWont.port())}},
         {"option never answered", silent.url("rfc2217"), 300,
          {QStringLiteral("127.0.0.1:%1 did not answer").arg(silent.port()), QStringLiteral("within 0.3 s"),
           QStringLiteral("tcp://127.0.0.1:%1").arg(silent.port())}},

@@ -123,6 +123,7 @@ TEST(TelnetCodecComPort, TheServersAnswerToOurOffer)
     const NegotiationCase cases[] = {
         {"DO accepts", bytes({0xff, 0xfd, 0x2c}), TelnetCodec::ComPort::Accepted, {}},
         {"DONT refuses", bytes({0xff, 0xfe, 0x2c}), TelnetCodec::ComPort::Refused, {}},
+        {"WONT refuses too", bytes({0xff, 0xfc, 0x2c}), TelnetCodec::ComPort::Refused, {}},
         {"other options leave it waiting", bytes({0xff, 0xfb, 0x01, 0xff, 0xfd, 0x03}), TelnetCodec::ComPort::Asked,
          bytes({0xff, 0xfe, 0x01, 0xff, 0xfc, 0x03})},
         // The server's own WILL 44 is not an answer: it is refused as any option.
