@@ -39,6 +39,10 @@ NetworkSerialPort::NetworkSerialPort(const NetworkAddress& address, QObject* par
     : SerialPort(parent)
     , address_(address)
 {
+    resume_ = new QTimer(this);
+    resume_->setSingleShot(true);
+    resume_->setInterval(kTickMs);
+    connect(resume_, &QTimer::timeout, this, &NetworkSerialPort::onReadyRead);
 }
 
 NetworkSerialPort::~NetworkSerialPort()
@@ -98,6 +102,7 @@ bool NetworkSerialPort::connectSocket(QString* error)
 {
     socket_ = new QTcpSocket(this);
     socket_->setObjectName(QStringLiteral("device"));
+    socket_->setReadBufferSize(kNetworkReadBuffer);
     socket_->connectToHost(address_.host, address_.port);
     const bool up = waitFor([this] { return socket_->state() == QAbstractSocket::ConnectedState; }, connectTimeoutMs_);
     if (up) {
@@ -218,6 +223,7 @@ QByteArray NetworkSerialPort::lastAnswer(ComPortCommand c) const
 
 void NetworkSerialPort::closeDevice()
 {
+    resume_->stop();
     retire(socket_);
     socket_ = nullptr;
 }
@@ -257,6 +263,11 @@ void NetworkSerialPort::onReadyRead()
     // bytes before the purge are stale and go.
     if (!isOpen() && !(opening_ && address_.protocol == NetworkProtocol::Rfc2217))
         return;
+    if (isOpen() && inBuffUsed() >= kNetworkMaxHeld) {
+        // Readers are behind: leave the bytes with TCP until they catch up.
+        resume_->start();
+        return;
+    }
     take(socket_->readAll(), isOpen());
 }
 

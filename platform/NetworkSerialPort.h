@@ -16,12 +16,18 @@
 
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <map>
 
 namespace dalmet {
 
 constexpr int kNetworkConnectMs = 5000;
+// Bytes the port holds for readers before it stops taking more from the
+// network: a server that floods is slowed down by TCP itself, and nothing
+// is lost. The socket itself holds at most kNetworkReadBuffer more.
+constexpr int kNetworkMaxHeld = 1 << 20;
+constexpr int kNetworkReadBuffer = 64 * 1024;
 
 class NetworkSerialPort : public SerialPort {
     Q_OBJECT
@@ -73,6 +79,7 @@ private:
     std::map<unsigned char, QByteArray> answers_;
     int connectTimeoutMs_ = kNetworkConnectMs;
     bool opening_ = false;
+    QTimer* resume_ = nullptr; // looks again while readers are behind
     bool rawNoticeLogged_ = false;
     // The background look for a server that went away (devicePresent is
     // const in the interface; the look is not part of the port's state).

@@ -235,6 +235,35 @@ TEST(NetworkPortRaw, SaysOnceThatTheLineCannotBeSet)
     EXPECT_TRUE(log[0].contains(server.url("tcp"))) << log[0].toStdString();
 }
 
+TEST(NetworkPortBounds, AFloodWaitsForItsReadersAndLosesNothing)
+{
+    for (const char* scheme : {"tcp", "rfc2217"}) {
+        DeviceServer server(DeviceServer::Answer::Accept);
+        auto port = portFor(server.url(scheme));
+        ASSERT_TRUE(port->open()) << scheme << ": " << port->errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.client != nullptr; }, kDeadlineMs));
+        // Three megabytes that no one reads for a while (no 0xFF in them, so
+        // they are the same on both kinds of line).
+        QByteArray flood(3 << 20, '\0');
+        for (qsizetype i = 0; i < flood.size(); ++i)
+            flood[i] = char('0' + i % 61);
+        server.client->write(flood);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return port->inBuffUsed() >= (1 << 20); }, kDeadlineMs)) << scheme;
+        QTest::qWait(300);
+        EXPECT_LE(port->inBuffUsed(), (1 << 20) + 64 * 1024) << scheme;
+        // Readers catch up: every byte arrives, in order.
+        QByteArray got;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                got += port->getBlock(port->inBuffUsed());
+                return got.size() >= flood.size();
+            },
+            kDeadlineMs))
+            << scheme << ": " << got.size();
+        EXPECT_TRUE(got == flood) << scheme;
+    }
+}
+
 TEST(NetworkPortRfc2217, OpenSetsTheLineAndPurges)
 {
     DeviceServer server(DeviceServer::Answer::Accept);
