@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -418,6 +419,26 @@ TEST(NetworkPortFailures, ConnectWithoutAnswerTimesOut)
     EXPECT_LT(took, 700 + 2000);
     EXPECT_EQ(port->errorString(), QStringLiteral("Cannot connect to 127.0.0.1:%1: no answer within 0.7 s").arg(server.port));
     EXPECT_EQ(port->openFailure(), OpenFailure::NoDevice);
+}
+
+TEST(NetworkPortFailures, AnOpenFromATimerWhileConnectingIsTurnedAway)
+{
+    // Timers run while an open waits (windows repaint); one that opens the
+    // same port meanwhile must not start a second connection.
+    DeviceServer silent(DeviceServer::Answer::Nothing);
+    auto port = portFor(silent.url("rfc2217"));
+    port->setConnectTimeoutMs(600);
+    bool innerResult = true;
+    QString innerError;
+    QTimer::singleShot(100, [&] {
+        innerResult = port->open();
+        innerError = port->errorString();
+    });
+    EXPECT_FALSE(port->open());
+    EXPECT_FALSE(innerResult);
+    EXPECT_EQ(innerError, QStringLiteral("Already connecting to 127.0.0.1:%1").arg(silent.port()));
+    EXPECT_EQ(silent.connections, 1);
+    EXPECT_TRUE(port->errorString().contains(QLatin1String("did not answer"))) << port->errorString().toStdString();
 }
 
 TEST(NetworkPortFailures, ServerClosingIsADeviceLostThatComesBack)
