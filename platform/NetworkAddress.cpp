@@ -3,8 +3,8 @@
 namespace dalmet {
 
 namespace {
-const QLatin1String kTcp("tcp://");
-const QLatin1String kRfc2217("rfc2217://");
+const QLatin1String kTcpScheme("tcp://");
+const QLatin1String kRfc2217Scheme("rfc2217://");
 } // namespace
 
 QString NetworkAddress::hostAndPort() const
@@ -15,13 +15,13 @@ QString NetworkAddress::hostAndPort() const
 
 QString NetworkAddress::url() const
 {
-    return (protocol == NetworkProtocol::Rfc2217 ? QString(kRfc2217) : QString(kTcp)) + hostAndPort();
+    return (protocol == NetworkProtocol::Rfc2217 ? QString(kRfc2217Scheme) : QString(kTcpScheme)) + hostAndPort();
 }
 
 bool isNetworkDevice(const QString& device)
 {
     const QString d = device.trimmed();
-    return d.startsWith(kTcp, Qt::CaseInsensitive) || d.startsWith(kRfc2217, Qt::CaseInsensitive);
+    return d.startsWith(kTcpScheme, Qt::CaseInsensitive) || d.startsWith(kRfc2217Scheme, Qt::CaseInsensitive);
 }
 
 std::optional<NetworkAddress> parseNetworkAddress(const QString& device, QString* error)
@@ -29,11 +29,11 @@ std::optional<NetworkAddress> parseNetworkAddress(const QString& device, QString
     const QString d = device.trimmed();
     NetworkAddress a;
     QString rest;
-    if (d.startsWith(kTcp, Qt::CaseInsensitive)) {
-        rest = d.mid(kTcp.size());
-    } else if (d.startsWith(kRfc2217, Qt::CaseInsensitive)) {
+    if (d.startsWith(kTcpScheme, Qt::CaseInsensitive)) {
+        rest = d.mid(kTcpScheme.size());
+    } else if (d.startsWith(kRfc2217Scheme, Qt::CaseInsensitive)) {
         a.protocol = NetworkProtocol::Rfc2217;
-        rest = d.mid(kRfc2217.size());
+        rest = d.mid(kRfc2217Scheme.size());
     } else {
         *error = QStringLiteral("\"%1\" is not a network device: write tcp://HOST:PORT or rfc2217://HOST:PORT").arg(d);
         return std::nullopt;

@@ -9,13 +9,13 @@
 namespace dalmet {
 
 namespace {
-QString seconds(int ms)
+QString secondsText(int ms)
 {
     return ms % 1000 == 0 ? QString::number(ms / 1000) : QString::number(ms / 1000.0, 'f', 1);
 }
 
 // Lets a socket finish sending what it holds, then goes.
-void retire(QTcpSocket* s)
+void retireSocket(QTcpSocket* s)
 {
     if (!s)
         return;
@@ -90,7 +90,7 @@ QString NetworkSerialPort::connectFailure() const
     case QAbstractSocket::NetworkError:
         return QStringLiteral("unreachable (%1)").arg(socket_->errorString().toLower());
     case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("no answer within %1 s").arg(seconds(connectTimeoutMs_));
+        return QStringLiteral("no answer within %1 s").arg(secondsText(connectTimeoutMs_));
     case QAbstractSocket::RemoteHostClosedError:
         return QStringLiteral("the server closed the connection at once");
     default:
@@ -116,7 +116,7 @@ bool NetworkSerialPort::connectSocket(QString* error)
         && socket_->state() != QAbstractSocket::UnconnectedState;
     *error = QStringLiteral("Cannot connect to %1: %2")
                  .arg(address_.hostAndPort(),
-                      timedOut ? QStringLiteral("no answer within %1 s").arg(seconds(connectTimeoutMs_))
+                      timedOut ? QStringLiteral("no answer within %1 s").arg(secondsText(connectTimeoutMs_))
                                : connectFailure());
     return false;
 }
@@ -139,7 +139,7 @@ bool NetworkSerialPort::negotiate(QString* error)
     else if (!answered)
         *error = QStringLiteral("The device server at %1 did not answer the request for serial port control "
                                 "(RFC 2217) within %2 s. If it serves raw TCP, connect in raw mode: %3")
-                     .arg(address_.hostAndPort(), seconds(connectTimeoutMs_), raw);
+                     .arg(address_.hostAndPort(), secondsText(connectTimeoutMs_), raw);
     return false;
 }
 
@@ -152,7 +152,7 @@ bool NetworkSerialPort::openDevice(QString* error)
     }
     opening_ = true;
     dropProbe();
-    retire(socket_);
+    retireSocket(socket_);
     socket_ = nullptr;
     codec_ = TelnetCodec();
     answers_.clear();
@@ -224,7 +224,7 @@ QByteArray NetworkSerialPort::lastAnswer(ComPortCommand c) const
 void NetworkSerialPort::closeDevice()
 {
     resume_->stop();
-    retire(socket_);
+    retireSocket(socket_);
     socket_ = nullptr;
 }
 

@@ -2,10 +2,8 @@
 
 namespace dalmet {
 
-using namespace telnet;
-
 namespace {
-QByteArray three(unsigned char a, unsigned char b, unsigned char c)
+QByteArray telnetTriple(unsigned char a, unsigned char b, unsigned char c)
 {
     QByteArray out(3, '\0');
     out[0] = char(a);
@@ -19,7 +17,7 @@ QByteArray TelnetCodec::offerComPort()
 {
     if (comPort_ == ComPort::NotAsked || comPort_ == ComPort::Refused)
         comPort_ = ComPort::Asked;
-    return three(IAC, WILL, ComPortOption);
+    return telnetTriple(telnet::IAC, telnet::WILL, telnet::ComPortOption);
 }
 
 TelnetCodec::Decoded TelnetCodec::decode(QByteArrayView bytes)
@@ -30,19 +28,19 @@ TelnetCodec::Decoded TelnetCodec::decode(QByteArrayView bytes)
         const auto b = static_cast<unsigned char>(ch);
         switch (state_) {
         case State::Data:
-            if (b == IAC)
+            if (b == telnet::IAC)
                 state_ = State::Iac;
             else
                 out.data.append(ch);
             break;
         case State::Iac:
-            if (b == IAC) {
+            if (b == telnet::IAC) {
                 out.data.append(ch);
                 state_ = State::Data;
-            } else if (b >= WILL) {
+            } else if (b >= telnet::WILL) {
                 verb_ = b;
                 state_ = State::Verb;
-            } else if (b == SB) {
+            } else if (b == telnet::SB) {
                 state_ = State::SbOption;
             } else {
                 // NOP, GA, a stray SE and the like: nothing to do.
@@ -60,7 +58,7 @@ TelnetCodec::Decoded TelnetCodec::decode(QByteArrayView bytes)
             state_ = State::SbData;
             break;
         case State::SbData:
-            if (b == IAC) {
+            if (b == telnet::IAC) {
                 state_ = State::SbIac;
             } else if (sb_.size() < kMaxSubnegotiation) {
                 sb_.append(ch);
@@ -69,23 +67,23 @@ TelnetCodec::Decoded TelnetCodec::decode(QByteArrayView bytes)
             }
             break;
         case State::SbIac:
-            if (b == IAC) {
+            if (b == telnet::IAC) {
                 if (sb_.size() < kMaxSubnegotiation)
                     sb_.append(ch);
                 else
                     sbOverlong_ = true;
                 state_ = State::SbData;
-            } else if (b == SE) {
+            } else if (b == telnet::SE) {
                 endSubnegotiation(out);
                 state_ = State::Data;
             } else {
                 // A command inside a subnegotiation: the server broke it off.
                 // Drop what was collected and take the command as it is.
                 sb_.clear();
-                if (b >= WILL) {
+                if (b >= telnet::WILL) {
                     verb_ = b;
                     state_ = State::Verb;
-                } else if (b == SB) {
+                } else if (b == telnet::SB) {
                     state_ = State::SbOption;
                 } else {
                     state_ = State::Data;
@@ -99,26 +97,26 @@ TelnetCodec::Decoded TelnetCodec::decode(QByteArrayView bytes)
 
 void TelnetCodec::verb(unsigned char v, unsigned char option, QByteArray& reply)
 {
-    if (option == ComPortOption) {
+    if (option == telnet::ComPortOption) {
         switch (v) {
-        case DO:
+        case telnet::DO:
             if (comPort_ == ComPort::Asked) {
                 comPort_ = ComPort::Accepted;
             } else if (comPort_ == ComPort::NotAsked) {
                 comPort_ = ComPort::Accepted;
-                reply += three(IAC, WILL, ComPortOption);
+                reply += telnetTriple(telnet::IAC, telnet::WILL, telnet::ComPortOption);
             } else if (comPort_ == ComPort::Refused && !refusedDo_[option]) {
                 refusedDo_[option] = true;
-                reply += three(IAC, WONT, ComPortOption);
+                reply += telnetTriple(telnet::IAC, telnet::WONT, telnet::ComPortOption);
             }
             return;
-        case DONT:
+        case telnet::DONT:
             if (comPort_ == ComPort::Accepted)
-                reply += three(IAC, WONT, ComPortOption);
+                reply += telnetTriple(telnet::IAC, telnet::WONT, telnet::ComPortOption);
             if (comPort_ != ComPort::NotAsked)
                 comPort_ = ComPort::Refused;
             return;
-        case WONT:
+        case telnet::WONT:
             // Not the answer to WILL, but a server that says it will not
             // do the option means no all the same.
             if (comPort_ == ComPort::Asked) {
@@ -130,12 +128,12 @@ void TelnetCodec::verb(unsigned char v, unsigned char option, QByteArray& reply)
             break; // the server's own WILL: as any other option
         }
     }
-    if (v == DO && !refusedDo_[option]) {
+    if (v == telnet::DO && !refusedDo_[option]) {
         refusedDo_[option] = true;
-        reply += three(IAC, WONT, option);
-    } else if (v == WILL && !refusedWill_[option]) {
+        reply += telnetTriple(telnet::IAC, telnet::WONT, option);
+    } else if (v == telnet::WILL && !refusedWill_[option]) {
         refusedWill_[option] = true;
-        reply += three(IAC, DONT, option);
+        reply += telnetTriple(telnet::IAC, telnet::DONT, option);
     }
 }
 
@@ -145,7 +143,7 @@ void TelnetCodec::endSubnegotiation(Decoded& out)
     sbOverlong_ = false;
     if (overlong)
         ++overlong_;
-    if (sbOption_ != ComPortOption || overlong || sb_.isEmpty())
+    if (sbOption_ != telnet::ComPortOption || overlong || sb_.isEmpty())
         return;
     const auto code = static_cast<unsigned char>(sb_.at(0));
     if (code < kServerAnswerOffset)
@@ -159,7 +157,7 @@ QByteArray TelnetCodec::escape(QByteArrayView data)
     out.reserve(data.size());
     for (const char ch : data) {
         out.append(ch);
-        if (static_cast<unsigned char>(ch) == IAC)
+        if (static_cast<unsigned char>(ch) == telnet::IAC)
             out.append(ch);
     }
     return out;
@@ -167,11 +165,11 @@ QByteArray TelnetCodec::escape(QByteArrayView data)
 
 QByteArray TelnetCodec::command(ComPortCommand c, QByteArrayView value)
 {
-    QByteArray out = three(IAC, SB, ComPortOption);
+    QByteArray out = telnetTriple(telnet::IAC, telnet::SB, telnet::ComPortOption);
     out += escape(QByteArray(1, char(c)));
     out += escape(value);
-    out += char(IAC);
-    out += char(SE);
+    out += char(telnet::IAC);
+    out += char(telnet::SE);
     return out;
 }
 
