@@ -28,6 +28,13 @@ constexpr int kNetworkConnectMs = 5000;
 // is lost. The socket itself holds at most kNetworkReadBuffer more.
 constexpr int kNetworkMaxHeld = 1 << 20;
 constexpr int kNetworkReadBuffer = 64 * 1024;
+// A silent server is probed after kKeepAliveIdleS idle seconds, every
+// kKeepAliveIntervalS, and given up after kKeepAliveProbes unanswered probes;
+// bytes it leaves unacknowledged for kUnackedLimitMs end the connection too.
+constexpr int kKeepAliveIdleS = 10;
+constexpr int kKeepAliveIntervalS = 5;
+constexpr int kKeepAliveProbes = 3;
+constexpr int kUnackedLimitMs = 20000;
 
 class NetworkSerialPort : public SerialPort {
     Q_OBJECT

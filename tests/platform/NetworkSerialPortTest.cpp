@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QTcpServer>
@@ -209,6 +210,20 @@ TEST(NetworkPortRaw, BytesBothWaysAsTheyAre)
     ASSERT_TRUE(socket);
     EXPECT_EQ(socket->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
     EXPECT_EQ(socket->socketOption(QAbstractSocket::KeepAliveOption).toInt(), 1);
+    // A server that lost power is noticed in well under a minute: probes
+    // after 10 idle seconds, every 5, three of them; unacknowledged bytes
+    // end it after 20 s.
+    const int fd = int(socket->socketDescriptor());
+    const auto tcpOption = [fd](int name) {
+        int v = -1;
+        socklen_t len = sizeof v;
+        ::getsockopt(fd, IPPROTO_TCP, name, &v, &len);
+        return v;
+    };
+    EXPECT_EQ(tcpOption(TCP_KEEPIDLE), 10);
+    EXPECT_EQ(tcpOption(TCP_KEEPINTVL), 5);
+    EXPECT_EQ(tcpOption(TCP_KEEPCNT), 3);
+    EXPECT_EQ(tcpOption(TCP_USER_TIMEOUT), 20000);
 }
 
 QStringList* capturedLog = nullptr;
