@@ -8,8 +8,10 @@ set -euo pipefail
 packages=(
   # configure and build: compilers, CMake, the compiler cache, the linker
   build-essential cmake pkg-config ccache mold
-  # find_package(Qt6 Core Gui Widgets SerialPort Charts Test); Charts' CMake
-  # files need Qt6OpenGL, which qt6-base-dev only recommends
+  # find_package(Qt6 Core Gui Widgets SerialPort Network Charts Test); the
+  # Network module's headers and CMake files come with qt6-base-dev, its
+  # library (libqt6network6) with them; Charts' CMake files need Qt6OpenGL,
+  # which qt6-base-dev only recommends
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   # find_package(GTest), gmock, Google Benchmark (bench/)
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,6 +19,8 @@ packages=(
   fonts-dseg
   # the sanitizer tests and the libFuzzer targets
   clang libclang-rt-dev
+  # the device server the network transports are tested through
+  ser2net
   # tests and screenshots under a real X server
   xvfb xauth imagemagick
   # the manual's test (pdftotext), the man pages' tests (groff)

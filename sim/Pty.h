@@ -17,6 +17,9 @@ public:
     void close();
     int masterFd() const { return master_; }
     QString slavePath() const { return slavePath_; }
+    // The line speed the PC side last set on the terminal (0: not open or
+    // not a standard speed): what a device server's baud change leaves.
+    int lineBaud() const;
     QString errorString() const { return error_; }
 
 private:

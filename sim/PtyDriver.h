@@ -30,6 +30,8 @@ public:
     bool running() const { return pty_.masterFd() >= 0; }
     QString devicePath() const { return pty_.slavePath(); }
     QString errorString() const { return pty_.errorString(); }
+    // The speed the PC side set on the terminal (not the simulated rate).
+    int terminalBaud() const { return pty_.lineBaud(); }
 
     Indicator& indicator() { return indicator_; }
     // The bootstrap loader: it takes the line over when an entry block

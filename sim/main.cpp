@@ -4,6 +4,7 @@
 #include "sim/Console.h"
 #include "sim/DeviceName.h"
 #include "sim/PtyDriver.h"
+#include "sim/TcpListener.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,7 +72,12 @@ int main(int argc, char** argv)
     const QCommandLineOption gone(QStringLiteral("gone"),
                                   QStringLiteral("Seconds a vanished or dropped device stays away (3)."),
                                   QStringLiteral("n"), QStringLiteral("3"));
-    p.addOptions({slowChunks, dropEnd, link, vanishEvery, gone});
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Also serve the indicator as a raw TCP device on 127.0.0.1:PORT "
+                                                   "(0: a free port); the first line of output is then its "
+                                                   "address, tcp://127.0.0.1:PORT."),
+                                    QStringLiteral("port"));
+    p.addOptions({slowChunks, dropEnd, link, vanishEvery, gone, listen});
     p.addOptions({rate, demand, weight, unit, drift, noisy, hold, motion, baud, silent, garbage, split, shortFrames, quiet,
                   pace, records, outputs, pcNak, uploadSilent, readyAfter, noStx, splitRecords});
     p.process(app);
@@ -117,7 +123,26 @@ int main(int argc, char** argv)
         name->log = [](const QString& line) { std::fprintf(stderr, "kx480sim: %s\n", qPrintable(line)); };
         name->setVanishing(p.value(vanishEvery).toInt() * 1000, p.value(gone).toInt() * 1000);
     }
-    std::printf("%s\n", qPrintable(name ? name->path() : driver.devicePath()));
+    std::unique_ptr<kx480::TcpListener> listener;
+    if (p.isSet(listen)) {
+        bool ok = false;
+        const uint port = p.value(listen).toUInt(&ok);
+        if (!ok || port > 65535) {
+            std::fprintf(stderr, "kx480sim: --listen: \"%s\" is not a port number (0 to 65535)\n",
+                         qPrintable(p.value(listen)));
+            return 2;
+        }
+        listener = std::make_unique<kx480::TcpListener>(driver);
+        if (!listener->listen(quint16(port))) {
+            std::fprintf(stderr, "kx480sim: cannot listen on 127.0.0.1:%u: %s\n", port,
+                         qPrintable(listener->errorString()));
+            return 1;
+        }
+    }
+    if (listener)
+        std::printf("tcp://127.0.0.1:%u\n", unsigned(listener->port()));
+    else
+        std::printf("%s\n", qPrintable(name ? name->path() : driver.devicePath()));
     std::fflush(stdout);
 
     // What PC mode does is always told: it is what a demo is watched for.

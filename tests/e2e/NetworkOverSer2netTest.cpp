@@ -1,0 +1,283 @@
+// The network serial ports through a real device server: Debian's ser2net
+// serves the simulated KX480's pseudo-terminal on 127.0.0.1, in raw mode and
+// with serial port control (RFC 2217). Each test starts ser2net with a
+// configuration of its own on a free local port and stops it at the end.
+// Also the simulator's own raw TCP device (kx480sim --listen).
+#include "platform/NetworkAddress.h"
+#include "platform/NetworkSerialPort.h"
+#include "sim/PtyDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace dalmet;
+
+namespace ser2net_test {
+
+constexpr int kDeadlineMs = 10000; // generous: the machine may be busy
+// What the simulator shows for 12.5 kg in pounds, as a frame of the display stream.
+const QByteArray kFrame("  27.56 LB GR    \x04");
+
+quint16 freePort()
+{
+    QTcpServer s;
+    EXPECT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+    return s.serverPort();
+}
+
+QString ser2netProgram()
+{
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+    if (!found.isEmpty())
+        return found;
+    return QStandardPaths::findExecutable(QStringLiteral("ser2net"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+}
+
+// ser2net in the foreground, serving one device on one local port.
+class DeviceServer {
+public:
+    enum class Mode { Raw, Rfc2217 };
+    ~DeviceServer() { stop(); }
+
+    bool start(Mode mode, const QString& device, QString* why)
+    {
+        const QString program = ser2netProgram();
+        if (program.isEmpty()) {
+            *why = QStringLiteral("ser2net is not installed (scripts/install-deps.sh brings it)");
+            return false;
+        }
+        port_ = freePort();
+        const QString accepter = mode == Mode::Raw ? QStringLiteral("tcp,127.0.0.1,%1").arg(port_)
+                                                   : QStringLiteral("telnet(rfc2217),tcp,127.0.0.1,%1").arg(port_);
+        QFile config(dir_.filePath(QStringLiteral("ser2net.yaml")));
+        if (!config.open(QIODevice::WriteOnly)) {
+            *why = config.errorString();
+            return false;
+        }
+        config.write(QStringLiteral("%YAML 1.1\n---\n"
+                                    "connection: &indicator\n"
+                                    "  accepter: %1\n"
+                                    "  connector: serialdev,%2,19200e81,local\n"
+                                    "  options:\n"
+                                    "    kickolduser: true\n")
+                         .arg(accepter, device)
+                         .toUtf8());
+        config.close();
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        // -n: foreground; -u: no UUCP lock files (none are needed for a
+        // pseudo-terminal, and /var/lock is not everyone's).
+        process_.start(program, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), config.fileName(),
+                                 QStringLiteral("-P"), dir_.filePath(QStringLiteral("ser2net.pid"))});
+        if (!process_.waitForStarted(kDeadlineMs)) {
+            *why = process_.errorString();
+            return false;
+        }
+        // Ready once it takes a connection.
+        const bool up = QTest::qWaitFor(
+            [&] {
+                if (process_.state() != QProcess::Running)
+                    return true;
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port_);
+                const bool ok = probe.waitForConnected(200);
+                probe.abort();
+                return ok;
+            },
+            kDeadlineMs);
+        if (!up || process_.state() != QProcess::Running) {
+            *why = QStringLiteral("ser2net did not start: ") + QString::fromLocal8Bit(process_.readAll());
+            return false;
+        }
+        // Let it close the device the probe opened before the real client comes.
+        QTest::qWait(200);
+        return true;
+    }
+    void stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(kDeadlineMs)) {
+            process_.kill();
+            process_.waitForFinished(kDeadlineMs);
+        }
+    }
+    QString url(Mode mode) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(mode == Mode::Raw ? "tcp" : "rfc2217").arg(port_);
+    }
+    quint16 port() const { return port_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+struct Listener {
+    explicit Listener(SerialPort& port)
+    {
+        QObject::connect(&port, &SerialPort::trigger, [this, &port](TriggerKind kind, quint16, int count) {
+            if (kind == TriggerKind::Avail)
+                bytes += port.getBlock(count);
+        });
+        QObject::connect(&port, &SerialPort::lineError, [this](const QString& m) { lineErrors << m; });
+    }
+    QByteArray bytes;
+    QStringList lineErrors;
+};
+
+std::unique_ptr<NetworkSerialPort> portFor(const QString& url)
+{
+    QString error;
+    const auto address = parseNetworkAddress(url, &error);
+    EXPECT_TRUE(address.has_value()) << error.toStdString();
+    auto port = std::make_unique<NetworkSerialPort>(address.value_or(NetworkAddress{}));
+    port->setPortNumber(1);
+    return port;
+}
+
+class OverSer2net : public ::testing::TestWithParam<DeviceServer::Mode> {
+protected:
+    void SetUp() override
+    {
+        sim.indicator().setWeightKg(12.5);
+        sim.indicator().setUnit(kx480::Unit::Lb);
+        sim.setFrameRate(20);
+        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+        QObject::connect(&sim, &kx480::PtyDriver::received, [this](const QByteArray& b) { simReceived += b; });
+        QString why;
+        ASSERT_TRUE(server.start(GetParam(), sim.devicePath(), &why)) << why.toStdString();
+    }
+    kx480::PtyDriver sim;
+    QByteArray simReceived;
+    DeviceServer server;
+};
+
+TEST_P(OverSer2net, FramesArriveAndBytesReachTheIndicator)
+{
+    auto port = portFor(server.url(GetParam()));
+    Listener l(*port);
+    ASSERT_TRUE(port->open()) << port->errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.bytes.count(kFrame) >= 3; }, kDeadlineMs)) << l.bytes.toStdString();
+    // Nothing but frames: no Telnet bytes leak into the line.
+    const qsizetype first = l.bytes.indexOf(kFrame);
+    const QByteArray whole = l.bytes.mid(first, l.bytes.lastIndexOf(kFrame) + kFrame.size() - first);
+    EXPECT_EQ(QByteArray(whole).replace(kFrame, ""), "");
+
+    // Every byte value crosses as it is, 0xFF, CR and NUL among them.
+    const QByteArray sent("Z\xff\r\0\nY\xff\xff", 8);
+    ASSERT_TRUE(port->putString(sent));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simReceived.size() >= sent.size(); }, kDeadlineMs));
+    QTest::qWait(100); // anything extra would show now
+    EXPECT_EQ(simReceived.toHex(' '), sent.toHex(' '));
+}
+
+TEST_P(OverSer2net, ServerGoingAwayIsADeviceLost)
+{
+    auto port = portFor(server.url(GetParam()));
+    Listener l(*port);
+    ASSERT_TRUE(port->open()) << port->errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.bytes.contains(kFrame); }, kDeadlineMs));
+    server.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !l.lineErrors.isEmpty(); }, kDeadlineMs));
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_TRUE(l.lineErrors.value(0).startsWith(QStringLiteral("Lost the connection to 127.0.0.1:%1").arg(server.port())))
+        << l.lineErrors.value(0).toStdString();
+    EXPECT_TRUE(port->watchingForReturn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OverSer2net, ::testing::Values(DeviceServer::Mode::Raw, DeviceServer::Mode::Rfc2217),
+                         [](const auto& info) {
+                             return info.param == DeviceServer::Mode::Raw ? std::string("Raw") : std::string("Rfc2217");
+                         });
+
+class Rfc2217OverSer2net : public OverSer2net {};
+
+TEST_P(Rfc2217OverSer2net, LineSpeedReachesTheTerminal)
+{
+    auto port = portFor(server.url(DeviceServer::Mode::Rfc2217));
+    Listener l(*port);
+    port->setBaud(9600);
+    ASSERT_TRUE(port->open()) << port->errorString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.terminalBaud() == 9600; }, kDeadlineMs)) << sim.terminalBaud();
+    // The server confirms it: 9600 as four bytes, most significant first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return port->lastAnswer(ComPortCommand::SetBaudRate).toHex(' ') == "00 00 25 80"; },
+                                kDeadlineMs));
+
+    // A change on the open port.
+    port->setBaud(115200);
+    ASSERT_TRUE(port->applyLineSettings());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.terminalBaud() == 115200; }, kDeadlineMs)) << sim.terminalBaud();
+
+    // And at the next open.
+    port->close();
+    port->setBaud(38400);
+    QTest::qWait(300); // ser2net lets the old connection go first
+    ASSERT_TRUE(port->open()) << port->errorString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.terminalBaud() == 38400; }, kDeadlineMs)) << sim.terminalBaud();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.bytes.contains(kFrame); }, kDeadlineMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Telnet, Rfc2217OverSer2net, ::testing::Values(DeviceServer::Mode::Rfc2217));
+
+class RawOverSer2net : public OverSer2net {};
+
+TEST_P(RawOverSer2net, AskingARawServerForControlSaysHowToConnect)
+{
+    // A raw server takes the offer for data and never answers it.
+    auto port = portFor(QStringLiteral("rfc2217://127.0.0.1:%1").arg(server.port()));
+    port->setConnectTimeoutMs(500);
+    EXPECT_FALSE(port->open());
+    EXPECT_TRUE(port->errorString().contains(QStringLiteral("did not answer")));
+    EXPECT_TRUE(port->errorString().contains(QStringLiteral("tcp://127.0.0.1:%1").arg(server.port())))
+        << port->errorString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plain, RawOverSer2net, ::testing::Values(DeviceServer::Mode::Raw));
+
+TEST(SimulatorListening, ServesTheIndicatorOverTcp)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(DALMET_BINARY_DIR "/kx480sim"),
+              {QStringLiteral("--listen"), QStringLiteral("0"), QStringLiteral("--weight"), QStringLiteral("12.5")});
+    ASSERT_TRUE(sim.waitForStarted(kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.canReadLine(); }, kDeadlineMs)) << sim.readAllStandardError().toStdString();
+    const QString url = QString::fromLatin1(sim.readLine()).trimmed();
+    ASSERT_TRUE(url.startsWith(QLatin1String("tcp://127.0.0.1:"))) << url.toStdString();
+
+    auto port = portFor(url);
+    Listener l(*port);
+    ASSERT_TRUE(port->open()) << port->errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.bytes.count(kFrame) >= 2; }, kDeadlineMs)) << l.bytes.toStdString();
+    ASSERT_TRUE(port->putString("Q"));
+    QByteArray log;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            log += sim.readAllStandardError();
+            return log.contains("kx480sim: received Q");
+        },
+        kDeadlineMs))
+        << log.toStdString();
+
+    // A second client takes the line over; the first is let go.
+    auto second = portFor(url);
+    Listener l2(*second);
+    ASSERT_TRUE(second->open()) << second->errorString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l2.bytes.contains(kFrame); }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !l.lineErrors.isEmpty(); }, kDeadlineMs));
+
+    sim.write("quit\n");
+    if (!sim.waitForFinished(kDeadlineMs))
+        sim.kill();
+}
+
+} // namespace ser2net_test
