@@ -2,10 +2,9 @@
 
 #include "platform/LogCategories.h"
 
+#include "platform/SocketTuning.h"
+
 #include <QEventLoop>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -35,21 +34,6 @@ void retireSocket(QTcpSocket* s)
         s->deleteLater();
     });
     s->disconnectFromHost();
-}
-// The system's keep-alive starts after two hours; a server that lost power
-// should be noticed while the technician is still at the scale. Where the
-// system refuses, its own times apply.
-void shortenDeadPeerTimes(int fd)
-{
-    if (fd < 0)
-        return;
-    const int idle = kKeepAliveIdleS, interval = kKeepAliveIntervalS, count = kKeepAliveProbes;
-    const int unacked = kUnackedLimitMs;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
-    // Bytes sent that the server never acknowledges end the connection too.
-    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacked, sizeof unacked);
 }
 } // namespace
 
@@ -128,7 +112,8 @@ bool NetworkSerialPort::connectSocket(QString* error)
         // without a word is found even on an idle line.
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-        shortenDeadPeerTimes(int(socket_->socketDescriptor()));
+        shortenDeadPeerTimes(socket_->socketDescriptor(),
+                             {kKeepAliveIdleS, kKeepAliveIntervalS, kKeepAliveProbes, kUnackedLimitMs});
         return true;
     }
     const bool timedOut = socket_->error() == QAbstractSocket::UnknownSocketError
