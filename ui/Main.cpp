@@ -9,6 +9,7 @@
 #include "ui/Forms.h"
 #include "ui/IndicatorFace.h"
 #include "ui/Params.h"
+#include "update/UpdateDriver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -216,8 +217,7 @@ bool TMainForm::FormCloseQuery()
     if (shuttingDown())
         return true;
     showShutdownBanner();
-    Progress_Panel->hide();
-    LogList->hide();
+    Updater->hidePanels();
     ShutOffTimer->start();
     return false;
 }

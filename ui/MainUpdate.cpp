@@ -66,7 +66,6 @@ public:
     void showWeightDashes() override { f_->link->blankDisplay(); }
     void setFrontPanelEnabled(bool enabled) override { f_->WeighPanel->setEnabled(enabled); }
     void openLink() override { f_->openLink(); }
-    bool progressPanelVisible() const override { return f_->Progress_Panel->isVisibleTo(f_); }
     void showProgressPanel() override
     {
         f_->Progress_Panel->show();
@@ -97,8 +96,6 @@ public:
         }
     }
 
-    int logCount() const override { return f_->LogList->count(); }
-    bool logVisible() const override { return f_->LogList->isVisibleTo(f_); }
     void showLog() override
     {
         f_->LogList->show();
