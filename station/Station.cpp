@@ -40,6 +40,7 @@ Station::Station(const StationOptions& options, QObject* parent)
 
 Station::~Station()
 {
+    updater_.reset();
     if (link_)
         link_->setTransferHooks(nullptr);
     // The exchange goes after the link that calls it.
@@ -89,6 +90,29 @@ void Station::attach(const StationFace& face)
     t.uploadRecordCount = face.uploadRecordCount;
     exchange_ = std::make_unique<transfer::TransferExchange>(t);
     link_->setTransferHooks(exchange_.get());
+}
+
+UpdateDriver& Station::attachUpdate(std::unique_ptr<UpdateWindow> window, std::function<bool()> shuttingDown)
+{
+    UpdateParts parts;
+    parts.comPort = comPort_;
+    parts.scalePort = scalePort_;
+    parts.state = &state_;
+    parts.pollTimer = pollTimer;
+    parts.stateTimer = stateTimer;
+    parts.watchdogTimer = watchdogTimer;
+    parts.retryTimer = retryTimer;
+    parts.waiter = waiter_;
+    parts.shuttingDown = std::move(shuttingDown);
+    updater_ = std::make_unique<UpdateDriver>(parts, std::move(window));
+    UpdateDriver* u = updater_.get();
+    u->initUpdatePort();
+    connect(stateTimer, &Timer::timeout, u, &UpdateDriver::StateTimerTimer);
+    connect(watchdogTimer, &Timer::timeout, u, &UpdateDriver::WatchdogTimerTimer);
+    connect(retryTimer, &Timer::timeout, u, &UpdateDriver::RetryTimerTimer);
+    connect(scalePort_, &SerialPort::trigger, u, &UpdateDriver::ScalePortTrigger);
+    connect(scalePort_, &SerialPort::lineError, u, [u] { u->ScalePortFailed(); });
+    return *u;
 }
 
 } // namespace dalmet

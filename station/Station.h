@@ -13,6 +13,7 @@
 #include "platform/Waiter.h"
 #include "station/DisplayReading.h"
 #include "transfer/TransferExchange.h"
+#include "update/UpdateDriver.h"
 
 #include <QObject>
 #include <functional>
@@ -51,8 +52,14 @@ public:
     // Builds the link and the exchange on the face's hosts. Whatever is
     // connected to the ports before this runs before the link sees the bytes.
     void attach(const StationFace& face);
+    // Builds the firmware update on the update port, drawn by the window;
+    // shuttingDown says when nothing more may start. Needs withScalePort.
+    UpdateDriver& attachUpdate(std::unique_ptr<UpdateWindow> window, std::function<bool()> shuttingDown);
 
     LinkState& state() { return state_; }
+    // The port dialog has its settings: the first opening of the link may
+    // use them without showing it.
+    void portSettingsLoaded() { state_.PortSettingsLoaded = true; }
     SerialPort& comPort() { return *comPort_; }
     // Null without withScalePort.
     SerialPort* scalePort() { return scalePort_; }
@@ -60,6 +67,8 @@ public:
     Waiter& waiter() { return *waiter_; }
     IndicatorLink& link() { return *link_; }
     transfer::TransferExchange& exchange() { return *exchange_; }
+    // Null before attachUpdate.
+    UpdateDriver* updater() { return updater_.get(); }
 
     Timer* const pollTimer;
     Timer* const parameterTimer;
@@ -83,6 +92,7 @@ private:
     SerialPort* scalePort_ = nullptr;
     std::unique_ptr<IndicatorLink> link_;
     std::unique_ptr<transfer::TransferExchange> exchange_;
+    std::unique_ptr<UpdateDriver> updater_;
 };
 
 } // namespace dalmet

@@ -9,7 +9,9 @@
 #include "ui/Main.h"
 #include "update/UpdateDriver.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -47,8 +49,10 @@ protected:
     void SetUp() override
     {
         port = new FakeSerialPort;
+        scale = new FakeSerialPort;
         StationOptions o;
         o.comPort = port;
+        o.scalePort = scale;
         o.waiter = &waiter;
         o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-station-test-"));
         station = std::make_unique<Station>(o);
@@ -70,8 +74,26 @@ protected:
     PrompterGuard guard{&prompts};
     SilentFace face;
     FakeSerialPort* port = nullptr;
+    FakeSerialPort* scale = nullptr;
     std::unique_ptr<Station> station;
     std::vector<DisplayReading> readings;
+};
+
+// An update window that shows nothing.
+struct BlankUpdateWindow : UpdateWindow {
+    void setBusyCursor(bool) override {}
+    void showWeightDashes() override {}
+    void setFrontPanelEnabled(bool) override {}
+    void openLink() override {}
+    void showProgressPanel() override {}
+    void hideProgressPanel() override {}
+    void renderProgress(const ProgressLook&) override {}
+    void setReloadNoticeVisible(bool) override {}
+    void showLog() override {}
+    void hideLog() override {}
+    void clearLog() override {}
+    void removeFirstLogLine() override {}
+    void appendLogLine(const QString&) override {}
 };
 
 TEST_F(StationOnFakePort, EveryFramePublishedWithItsReadingAsItArrives)
@@ -109,6 +131,34 @@ TEST_F(StationOnFakePort, OwnsTheLinksTimersUnderTheirNames)
     EXPECT_EQ(station->comPort().objectName(), QStringLiteral("ComPort"));
     ASSERT_NE(station->scalePort(), nullptr);
     EXPECT_EQ(station->scalePort()->objectName(), QStringLiteral("ScalePort"));
+}
+
+TEST_F(StationOnFakePort, TheUpdateRunsOnTheStationsUpdatePortAndTimers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fw.hex"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(":00000001FF\r\n");
+    f.close();
+    UpdateDriver& update = station->attachUpdate(std::make_unique<BlankUpdateWindow>(), [] { return false; });
+    EXPECT_EQ(station->updater(), &update);
+    prompts.files.push_back(file);
+    update.F3UpdateButtonClick();
+    EXPECT_EQ(update.state(), UpdateState::Sending);
+    EXPECT_FALSE(port->isOpen()) << "the update takes the line from the link";
+    ASSERT_TRUE(scale->isOpen());
+    scale->takeWritten();
+    // The station's StateTimer drives the sender: its tick sends the entry
+    // block, STX "BSL" ETX and the check byte.
+    Q_EMIT station->stateTimer->timeout();
+    EXPECT_EQ(scale->takeWritten(), QByteArray("\x02" "BSL" "\x03" "\xDC"));
+    // The loader's ACK on the update port reaches the sender too: the first
+    // line follows 2 s later.
+    station->stateTimer->stop();
+    scale->feed("\x06");
+    EXPECT_TRUE(station->stateTimer->enabled());
+    EXPECT_EQ(station->stateTimer->interval(), 2000);
 }
 
 // The main window on its station: what the window shows comes from the
