@@ -1,6 +1,7 @@
 // Opening and reopening the link, and losing it.
 #include "link/IndicatorLink.h"
 
+#include "link/PortOpenFailure.h"
 #include "platform/LogCategories.h"
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
@@ -30,29 +31,12 @@ private:
     bool was_;
 };
 
-// The second line of "Communications Port Failed": the device, the system's
-// reason, and what the user can do about the two causes we can tell apart.
+// The second line of "Communications Port Failed".
 QString failureReason(const SerialPort& port, bool opened)
 {
-    const QString device = port.deviceName();
     if (opened)
-        return device + QStringLiteral(": the port opened, but its notifications could not be installed.");
-    QString reason = port.errorString().trimmed();
-    if (reason.isEmpty())
-        reason = QStringLiteral("the port did not open");
-    QString line = device + QStringLiteral(": ") + reason;
-    switch (port.openFailure()) {
-    case OpenFailure::NoPermission:
-        line += QStringLiteral(" - add your user to the dialout group (sudo usermod -aG dialout $USER), "
-                               "then log out and in again.");
-        break;
-    case OpenFailure::Busy:
-        line += QStringLiteral(" - another program holds the port; close it, then press F2.");
-        break;
-    default:
-        break;
-    }
-    return line;
+        return port.deviceName() + QStringLiteral(": the port opened, but its notifications could not be installed.");
+    return portOpenFailureText(port, OpenAdvice::Window);
 }
 } // namespace
 

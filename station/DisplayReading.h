@@ -4,6 +4,7 @@
 // status character read as a word.
 #include <QByteArray>
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <optional>
 
@@ -31,3 +32,5 @@ DisplayReading readingFromFrame(const QByteArray& frame, const QDateTime& time);
 QString readingTimeText(const QDateTime& time);
 
 } // namespace dalmet
+
+Q_DECLARE_METATYPE(dalmet::DisplayReading)

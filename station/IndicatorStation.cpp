@@ -1,15 +1,15 @@
 #include "station/IndicatorStation.h"
 
 #include "link/CommandQueue.h"
+#include "link/PortOpenFailure.h"
 #include "link/TareKeypad.h"
+#include "platform/EventLoop.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Timer.h"
+#include "station/EditorSteps.h"
 #include "station/StationHosts.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <fcntl.h>
 #include <semaphore.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@
 namespace dalmet {
 
 namespace {
-constexpr int kPollIntervalMs = 100;
+constexpr int kPollIntervalMs = kLinkPollIntervalMs;
 constexpr int kParameterIntervalMs = 100;
 constexpr int kDrainLimitMs = 2000;
 constexpr int kLoopCheckMs = 10;
@@ -32,24 +32,29 @@ QString stationSemaphoreName()
 IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     : QObject(parent)
     , line_(line)
-    , semaphore_(stationSemaphoreName())
+    , station_(new Station(
+          [this] {
+              StationOptions o;
+              o.waiter = &waiter_;
+              o.semaphoreName = stationSemaphoreName();
+              // The line's device whatever the port number: it comes from the
+              // command line or from Port.Ini's mapping, already resolved.
+              o.deviceForPort = [this](int) { return line_.settings.device; };
+              o.withScalePort = false;
+              return o;
+          }(),
+          this))
+    , state_(station_->state())
+    , port_(&station_->comPort())
+    , pollTimer_(station_->pollTimer)
+    , parameterTimer_(station_->parameterTimer)
 {
     clock_.start();
-    port_ = new QtSerialPort(this);
-    port_->setObjectName(QStringLiteral("ComPort"));
-    // The line's device whatever the port number: it comes from the command
-    // line or from Port.Ini's mapping, already resolved.
-    port_->setDeviceResolver([this](int) { return line_.settings.device; });
-
-    pollTimer_ = new Timer(this, kPollIntervalMs);
-    pollTimer_->setObjectName(QStringLiteral("PollTimer"));
-    parameterTimer_ = new Timer(this, kParameterIntervalMs);
-    parameterTimer_->setObjectName(QStringLiteral("ParameterTimer"));
 
     // No semaphore is not fatal: the exchange refuses transfers with its own
     // line. The name is unlinked at once: nothing is left behind in the
     // system, whatever way this process ends, and the handle keeps working.
-    if (semaphore_.create())
+    if (station_->semaphore().create())
         ::sem_unlink(('/' + stationSemaphoreName().toLatin1()).constData());
 
     // Connected before the link, so an upload's bytes are seen while the
@@ -67,32 +72,18 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     host_ = std::make_unique<Host>(*this);
     dialog_ = std::make_unique<Dialog>(*this);
 
-    LinkParts parts;
-    parts.state = &state_;
-    parts.comPort = port_;
-    parts.pollTimer = pollTimer_;
-    parts.parameterTimer = parameterTimer_;
-    parts.transferSemaphore = &semaphore_;
-    parts.waiter = &waiter_;
-    parts.env = host_.get();
-    parts.view = host_.get();
-    link_ = std::make_unique<IndicatorLink>(parts);
-    connect(link_.get(), &IndicatorLink::frameReceived, this, [this](const QByteArray& frame, qint64 arrivedMs) {
-        Q_EMIT frameReceived(readingFromFrame(frame, QDateTime::fromMSecsSinceEpoch(arrivedMs)));
-    });
+    StationFace face;
+    face.env = host_.get();
+    face.view = host_.get();
+    face.dialog = dialog_.get();
+    // An indicator of the KX470 version 2.0 sends no second custom output.
+    face.uploadRecordCount = [this] { return line_.settings.appVersion == 1 ? 8 : 10; };
+    station_->attach(face);
+    link_ = &station_->link();
+    exchange_ = &station_->exchange();
+    connect(station_, &Station::frameReceived, this, &IndicatorStation::frameReceived);
     // Connected after the link, so this runs once the link has handled the bytes.
     connect(port_, &SerialPort::trigger, this, [this](TriggerKind, quint16, int) { tickNowIfDue(); });
-
-    transfer::TransferParts t;
-    t.state = &state_;
-    t.comPort = port_;
-    t.semaphore = &semaphore_;
-    t.parameterTimer = parameterTimer_;
-    t.dialog = dialog_.get();
-    // An indicator of the KX470 version 2.0 sends no second custom output.
-    t.uploadRecordCount = [this] { return line_.settings.appVersion == 1 ? 8 : 10; };
-    exchange_ = std::make_unique<transfer::TransferExchange>(t);
-    link_->setTransferHooks(exchange_.get());
 
     connect(port_, &SerialPort::lineError, this, [this](const QString& message) {
         lineLost_ = QStringLiteral("the device was lost")
@@ -103,7 +94,8 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
 IndicatorStation::~IndicatorStation()
 {
     close();
-    link_->setTransferHooks(nullptr);
+    // The station's link and exchange go before the hosts they call.
+    delete station_;
 }
 
 SerialPort& IndicatorStation::port() { return *port_; }
@@ -142,21 +134,8 @@ QString IndicatorStation::open()
         port_->close();
         return dev + QStringLiteral(": the port opened, but did not take its notifications or its flush");
     }
-    QString reason = port_->errorString().trimmed();
-    if (reason.isEmpty())
-        reason = QStringLiteral("the port did not open");
-    switch (port_->openFailure()) {
-    case OpenFailure::NoPermission:
-        reason += QStringLiteral("; join the dialout group (sudo usermod -aG dialout $USER), then log in again");
-        break;
-    case OpenFailure::Busy:
-        reason += QStringLiteral("; another program holds the port");
-        break;
-    default:
-        break;
-    }
     port_->stopWatchingForReturn();
-    return dev + QStringLiteral(": ") + reason;
+    return portOpenFailureText(*port_, OpenAdvice::Terminal);
 }
 
 void IndicatorStation::drainOutput()
@@ -181,23 +160,8 @@ void IndicatorStation::close()
 
 bool IndicatorStation::runUntil(const std::function<bool()>& done, int timeoutMs, bool honourCancel)
 {
-    QElapsedTimer t;
-    t.start();
-    const auto finished = [&] {
-        return done() || (honourCancel && isCancelled()) || !lineLost_.isEmpty()
-            || (timeoutMs >= 0 && t.elapsed() >= timeoutMs);
-    };
-    if (finished())
-        return done();
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(kLoopCheckMs);
-    connect(&check, &QTimer::timeout, &loop, [&] {
-        if (finished())
-            loop.quit();
-    });
-    check.start();
-    loop.exec();
+    const auto finished = [&] { return done() || (honourCancel && isCancelled()) || !lineLost_.isEmpty(); };
+    runEventsUntil(finished, timeoutMs, kLoopCheckMs);
     return done();
 }
 

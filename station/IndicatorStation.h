@@ -16,6 +16,7 @@
 #include "station/DisplayReading.h"
 #include "station/LineSettings.h"
 #include "station/ReplyDeadline.h"
+#include "station/Station.h"
 #include "transfer/TransferExchange.h"
 #include "transfer/TransferOutcome.h"
 
@@ -29,6 +30,7 @@ namespace dalmet {
 
 class QtSerialPort;
 class Timer;
+struct EditorSteps;
 
 class IndicatorStation : public QObject {
     Q_OBJECT
@@ -97,9 +99,11 @@ public:
     // "ready" and the upload's own bytes are answers.
     int replyTimeoutMs = 5000;
 
-    IndicatorLink& link() { return *link_; }
+    IndicatorLink& link() { return station_->link(); }
     LinkState& state() { return state_; }
     SerialPort& port();
+    // The station this one drives, as the main window holds one.
+    Station& station() { return *station_; }
 
 Q_SIGNALS:
     // The frame the poll tick showed (the newest when several came).
@@ -133,16 +137,14 @@ private:
     TransferResult resultFromClosingLine() const;
     // Takes the indicator out of PC mode: NAK, which it reads as "abandoned".
     void leavePcMode();
+    // The editor's opening and closing steps on this station's link.
+    EditorSteps editorSteps();
     void drainOutput();
     // The ParameterTimer's step as soon as it has something to do, rather
     // than at its next tick: a command has no user to keep pace with.
     void tickNowIfDue();
 
     LineSetup line_;
-    LinkState state_;
-    QtSerialPort* port_ = nullptr;
-    Timer* pollTimer_ = nullptr;
-    Timer* parameterTimer_ = nullptr;
     // The link waits a tick after closing the port before it opens it; a
     // station's first opening has closed nothing, so that wait is skipped.
     class OpeningWaiter : public EventLoopWaiter {
@@ -158,11 +160,16 @@ private:
         bool skipNext = false;
     };
     OpeningWaiter waiter_;
-    NamedSemaphore semaphore_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<Dialog> dialog_;
-    std::unique_ptr<IndicatorLink> link_;
-    std::unique_ptr<transfer::TransferExchange> exchange_;
+    Station* station_ = nullptr;
+    // The station's parts, by the names the station's steps use.
+    LinkState& state_;
+    SerialPort* port_ = nullptr;
+    Timer* pollTimer_ = nullptr;
+    Timer* parameterTimer_ = nullptr;
+    IndicatorLink* link_ = nullptr;
+    transfer::TransferExchange* exchange_ = nullptr;
     int lastSpinner_ = 0;
     qint64 frames_ = 0;
     DisplayReading lastReading_;
@@ -177,5 +184,3 @@ private:
 QString stationSemaphoreName();
 
 } // namespace dalmet
-
-Q_DECLARE_METATYPE(dalmet::DisplayReading)

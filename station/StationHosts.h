@@ -3,9 +3,8 @@
 // program as the link sees them, and the transfer dialog as the exchange
 // sees it. Private to station/.
 #include "link/TransferLines.h"
+#include "platform/EventLoop.h"
 #include "station/IndicatorStation.h"
-
-#include <QCoreApplication>
 
 namespace dalmet {
 
@@ -71,7 +70,7 @@ public:
         }
     }
     bool transferRunning() const override { return running && !s_.isCancelled(); }
-    void serveMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    void serveMessages() override { serveEvents(); }
     transfer::UploadFallbacks uploadFallbacks() const override { return fallbacks; }
 
     QStringList lines;

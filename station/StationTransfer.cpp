@@ -5,6 +5,7 @@
 #include "link/TransferLines.h"
 #include "platform/QtSerialPort.h"
 #include "platform/Timer.h"
+#include "station/EditorSteps.h"
 #include "station/IndicatorStation.h"
 #include "station/StationHosts.h"
 
@@ -14,9 +15,7 @@ namespace dalmet {
 
 using namespace transferline;
 
-namespace {
-constexpr int kPollIntervalMs = 100;
-} // namespace
+EditorSteps IndicatorStation::editorSteps() { return {*link_, state_, *pollTimer_, *parameterTimer_}; }
 
 const QStringList& IndicatorStation::uploadList() const { return exchange_->uploadList(); }
 const QStringList& IndicatorStation::uploadRecords() const { return exchange_->uploadRecords(); }
@@ -28,13 +27,11 @@ void IndicatorStation::beginTransferSession(const transfer::UploadFallbacks& fal
     dialog_->lines.clear();
     dialog_->closingLine.clear();
     dialog_->running = false;
-    // As when the editor opens: the poll pauses. A time-out the last poll
-    // armed would end the transfer before it began, so it goes too.
-    pollTimer_->setInterval(0);
+    // As when the editor opens. A time-out the last poll armed would end the
+    // transfer before it began, so it goes too.
+    editorSteps().editorOpening();
     link_->disarmLinkTimer();
-    state_.TransferState = 0;
     host_->editorOpen = true;
-    parameterTimer_->start();
     pcModeSent_ = false;
 }
 
@@ -43,12 +40,8 @@ void IndicatorStation::endTransferSession()
     // An indicator that left PC mode (its own NAK, the end of a download,
     // the upload's ACK or NAK) gets no NAK from here.
     leavePcMode();
-    // As when the editor closes.
     host_->editorOpen = false;
-    parameterTimer_->stop();
-    state_.TransferState = 0;
-    state_.PollState = 0;
-    pollTimer_->setInterval(kPollIntervalMs);
+    editorSteps().editorClosed();
     drainOutput();
 }
 

@@ -31,9 +31,8 @@ public:
         if (onReleaseLine)
             onReleaseLine();
     }
-    bool progressPanelVisible() const override { return panelVisible_; }
-    void showProgressPanel() override { panelVisible_ = true; }
-    void hideProgressPanel() override { panelVisible_ = false; }
+    void showProgressPanel() override {}
+    void hideProgressPanel() override {}
     void renderProgress(const ProgressLook& look) override
     {
         if (onLook)
@@ -45,8 +44,6 @@ public:
             onReloadNotice(visible);
     }
 
-    int logCount() const override { return log_.logCount(); }
-    bool logVisible() const override { return log_.logVisible(); }
     void showLog() override { log_.showLog(); }
     void hideLog() override { log_.hideLog(); }
     void clearLog() override { log_.clearLog(); }
@@ -55,7 +52,6 @@ public:
 
 private:
     UpdateTrafficLog& log_;
-    bool panelVisible_ = false;
 };
 
 } // namespace dalmet

@@ -1,5 +1,6 @@
 #include "station/UpdateSession.h"
 
+#include "link/PortOpenFailure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/QtSerialPort.h"
@@ -11,10 +12,10 @@
 #include "update/UpdateDriver.h"
 #include "update/UpdateFile.h"
 
+#include "platform/EventLoop.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace dalmet {
 
@@ -31,19 +32,7 @@ public:
     {
         if (ticks <= 0)
             return;
-        QEventLoop loop;
-        QTimer end;
-        end.setSingleShot(true);
-        end.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (cancelled && cancelled())
-                loop.quit();
-        });
-        end.start(ticks * kTickMs);
-        check.start(kCancelCheckMs);
-        loop.exec();
+        runEventsUntil(cancelled, ticks * kTickMs, kCancelCheckMs);
     }
 };
 
@@ -53,25 +42,6 @@ QString oneLine(QString text)
     return text.simplified();
 }
 
-// Why the update port did not open, and what the user can do about it.
-QString openFailureText(const SerialPort& port)
-{
-    QString reason = port.errorString().trimmed();
-    if (reason.isEmpty())
-        reason = QStringLiteral("the port did not open");
-    QString text = port.deviceName() + QStringLiteral(": ") + reason;
-    switch (port.openFailure()) {
-    case OpenFailure::NoPermission:
-        text += QStringLiteral("; join the dialout group (sudo usermod -aG dialout $USER, then log in again)");
-        break;
-    case OpenFailure::Busy:
-        text += QStringLiteral("; another program holds the port (a running Dalmet, a terminal program)");
-        break;
-    default:
-        break;
-    }
-    return text;
-}
 } // namespace
 
 // Everything that lives for one update.
@@ -95,7 +65,7 @@ public:
     ReloadWaiter reloadWaiter;
     UpdateTrafficLog log;
     std::unique_ptr<UpdateDriver> driver;
-    QEventLoop* loop = nullptr;
+    EventLoopRun* run = nullptr;
     QString fileName;
 
     Step step = Step::None;
@@ -115,8 +85,8 @@ public:
             return;
         ended = true;
         result = {outcome, reason};
-        if (loop)
-            loop->quit();
+        if (run)
+            run->check();
     }
 
     // Runs a handler of the update logic, remembering which one it was.
@@ -263,7 +233,7 @@ UpdateResult UpdateSession::run(const QString& fileName)
         hooks.warning(QStringLiteral("keep.going is not followed here: the update runs once"));
 
     if (!d.port.open())
-        return {UpdateOutcome::LineError, openFailureText(d.port)};
+        return {UpdateOutcome::LineError, portOpenFailureText(d.port, OpenAdvice::Terminal)};
     state_.ScaleTimerTrigger = d.port.addTimerTrigger();
 
     d.reloadWaiter.cancelled = [this] { return impl_->cancelRequested(); };
@@ -324,19 +294,18 @@ UpdateResult UpdateSession::run(const QString& fileName)
         }
     }
 
-    QEventLoop loop;
-    QTimer cancelCheck;
-    connect(&cancelCheck, &QTimer::timeout, this, [&d] {
-        if (!d.ended && !d.completing && d.cancelRequested())
-            d.cancel();
-    });
     if (!d.ended) {
-        d.loop = &loop;
-        cancelCheck.start(kCancelCheckMs);
-        loop.exec();
-        d.loop = nullptr;
+        EventLoopRun run;
+        d.run = &run;
+        run.exec(
+            [&d] {
+                if (!d.ended && !d.completing && d.cancelRequested())
+                    d.cancel();
+                return d.ended;
+            },
+            -1, kCancelCheckMs);
+        d.run = nullptr;
     }
-    cancelCheck.stop();
 
     driver.sender().stop();
     d.retryTimer.stop();

@@ -38,13 +38,11 @@ void UpdateTrafficLog::clearLog()
     // without logging no file is touched.
     if (file_.isOpen())
         file_.close();
-    count_ = 0;
     fresh_ = true;
 }
 
 void UpdateTrafficLog::appendLogLine(const QString& text)
 {
-    ++count_;
     const QString shown = trafficLogText(text);
     if (shown_ && onShownLine)
         onShownLine(shown);

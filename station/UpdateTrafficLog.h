@@ -32,8 +32,6 @@ public:
     // Said once when the file cannot be written; the update goes on.
     std::function<void(const QString& problem)> onWriteProblem;
 
-    int logCount() const override { return count_; }
-    bool logVisible() const override { return shown_; }
     void showLog() override { shown_ = true; }
     void hideLog() override { shown_ = false; }
     void clearLog() override;
@@ -46,7 +44,6 @@ public:
 private:
     QString path_;
     QFile file_;
-    int count_ = 0;
     bool shown_ = false;
     bool fresh_ = true;  // the next line starts a new file
     bool failed_ = false;

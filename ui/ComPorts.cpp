@@ -30,7 +30,7 @@ QComboBox* makeList(QWidget* parent, const QString& name, const QStringList& ite
 
 TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
     : QDialog(parent ? parent : mainForm)
-    , mainForm_(mainForm)
+    , station_(mainForm ? mainForm->station : nullptr)
     , iniPath_(portIniPath())
 {
     listDevices = &detectedSerialDevices;
@@ -97,8 +97,8 @@ TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
 void TComForm::FormCreate()
 {
     setSettings(loadPortSettings(iniPath_));
-    if (mainForm_)
-        mainForm_->state.PortSettingsLoaded = true;
+    if (station_)
+        station_->portSettingsLoaded();
 }
 
 void TComForm::showEvent(QShowEvent* e)

@@ -13,6 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TMainForm;
+namespace dalmet {
+class Station;
+}
 
 class TComForm : public QDialog {
     Q_OBJECT
@@ -58,7 +61,8 @@ protected:
 private:
     void comNoEdited();
     void devicePicked(int index);
-    TMainForm* mainForm_;
+    // The station whose link opens with these settings.
+    dalmet::Station* station_;
     QString iniPath_;
     // The user chose a device since the dialog was shown: typing the port
     // number then keeps it instead of showing that number's mapping.

@@ -19,7 +19,7 @@ TMainForm* createForms()
     MainForm = new TMainForm();
     ComForm = new TComForm(MainForm);
     ParameterForm = new TParameterForm(MainForm);
-    HelpAboutForm = new THelpAboutForm(MainForm);
+    HelpAboutForm = new THelpAboutForm(MainForm, &MainForm->Reader);
     ListsForm = new TListsForm();
     return MainForm;
 }

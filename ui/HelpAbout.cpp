@@ -2,8 +2,6 @@
 
 #include "platform/OperatorsManual.h"
 #include "platform/VersionInfo.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,8 +37,9 @@ QStringList THelpAboutForm::versionLabelLines()
             QStringLiteral("ProductVersion..."), QStringLiteral("Comments...")};
 }
 
-THelpAboutForm::THelpAboutForm(QWidget* parent)
+THelpAboutForm::THelpAboutForm(QWidget* parent, dalmet::ReaderSettings* reader)
     : QDialog(parent)
+    , Reader(reader)
 {
     setObjectName(QStringLiteral("HelpAboutForm"));
     setWindowTitle(QStringLiteral("Dalmet Help About"));
@@ -105,7 +104,6 @@ void THelpAboutForm::FormShow()
 
 void THelpAboutForm::OpButtonClick()
 {
-    dalmet::ReaderSettings* reader = Reader ? Reader : (MainForm ? &MainForm->Reader : nullptr);
-    if (reader)
-        dalmet::openOperatorsManual(*reader);
+    if (Reader)
+        dalmet::openOperatorsManual(*Reader);
 }

@@ -13,7 +13,8 @@ class ReaderSettings;
 class THelpAboutForm : public QDialog {
     Q_OBJECT
 public:
-    explicit THelpAboutForm(QWidget* parent = nullptr);
+    // The reader is the one the main window sets up on its first activation.
+    explicit THelpAboutForm(QWidget* parent = nullptr, dalmet::ReaderSettings* reader = nullptr);
 
     // The ten label lines, in their order; each names its version key
     // followed by "...".
@@ -23,7 +24,7 @@ public:
     void FormShow();
     void OpButtonClick();
 
-    // The reader to start; the main window's when not set.
+    // The reader to start; none: the button does nothing.
     dalmet::ReaderSettings* Reader = nullptr;
 
     QPlainTextEdit* VersionLabels = nullptr;

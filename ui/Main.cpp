@@ -2,13 +2,13 @@
 
 #include "link/PortSettings.h"
 #include "platform/OperatorsManual.h"
-#include "platform/QtSerialPort.h"
 #include "platform/gui/SegmentFont.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
 #include "ui/IndicatorFace.h"
 #include "ui/Params.h"
+#include "update/UpdateDriver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,17 +19,21 @@
 using namespace dalmet;
 
 namespace {
-Timer* makeTimer(QObject* parent, const char* name, int ms)
+StationOptions windowStation(StationOptions options)
 {
-    auto* t = new Timer(parent, ms);
-    t->setObjectName(QString::fromLatin1(name));
-    return t;
+    if (!options.deviceForPort)
+        options.deviceForPort = [](int n) {
+            return ComForm ? ComForm->deviceForPort(n) : dalmet::deviceForPort(portIniPath(), n);
+        };
+    return options;
 }
 } // namespace
 
 TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
     : QWidget(parent)
-    , TransferSemaphore(options.semaphoreName)
+    , station(new Station(windowStation(options), this))
+    , state(station->state())
+    , TransferSemaphore(station->semaphore())
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Dalmet Utility Version 2.0.0.1"));
@@ -39,41 +43,18 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
 
     terminateProgram = [] { QCoreApplication::exit(0); };
 
-    if (options.waiter) {
-        waiter = options.waiter;
-    } else {
-        ownWaiter_ = std::make_unique<EventLoopWaiter>();
-        waiter = ownWaiter_.get();
-    }
-
-    ComPort = options.comPort;
-    if (!ComPort) {
-        auto* port = new QtSerialPort(this);
-        port->setDeviceResolver([](int n) {
-            return ComForm ? ComForm->deviceForPort(n) : dalmet::deviceForPort(portIniPath(), n);
-        });
-        ComPort = port;
-    }
-    ComPort->setParent(this);
-    ComPort->setObjectName(QStringLiteral("ComPort"));
-    ScalePort = options.scalePort;
-    if (!ScalePort) {
-        auto* port = new QtSerialPort(this);
-        port->setDeviceResolver([](int n) {
-            return ComForm ? ComForm->deviceForPort(n) : dalmet::deviceForPort(portIniPath(), n);
-        });
-        ScalePort = port;
-    }
-    ScalePort->setParent(this);
-    ScalePort->setObjectName(QStringLiteral("ScalePort"));
-
-    PollTimer = makeTimer(this, "PollTimer", 100);
-    ParameterTimer = makeTimer(this, "ParameterTimer", 100);
-    ShutOffTimer = makeTimer(this, "ShutOffTimer", 4000);
-    StateTimer = makeTimer(this, "StateTimer", 200);
-    WatchdogTimer = makeTimer(this, "WatchdogTimer", 1000);
-    RetryTimer = makeTimer(this, "RetryTimer", 2500);
-    DebugTimer = makeTimer(this, "DebugTimer", 100);
+    waiter = &station->waiter();
+    ComPort = &station->comPort();
+    ScalePort = station->scalePort();
+    PollTimer = station->pollTimer;
+    ParameterTimer = station->parameterTimer;
+    StateTimer = station->stateTimer;
+    WatchdogTimer = station->watchdogTimer;
+    RetryTimer = station->retryTimer;
+    DebugTimer = station->debugTimer;
+    // The shutdown is the window's own.
+    ShutOffTimer = new Timer(this, 4000);
+    ShutOffTimer->setObjectName(QStringLiteral("ShutOffTimer"));
     connect(ShutOffTimer, &Timer::timeout, this, &TMainForm::ShutOffTimerTimer);
 
     // No semaphore is not fatal: transfers are refused later.
@@ -213,8 +194,7 @@ bool TMainForm::FormCloseQuery()
     if (shuttingDown())
         return true;
     showShutdownBanner();
-    Progress_Panel->hide();
-    LogList->hide();
+    Updater->hidePanels();
     ShutOffTimer->start();
     return false;
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The main window: the indicator's front panel. It owns both serial ports and
-// every timer; the logic objects it owns do the work and it forwards its
-// handlers to them.
+// The main window: the indicator's front panel. It holds one station (both
+// serial ports, the link's timers, the link and the transfer exchange) and
+// shows it; it forwards its handlers to the logic objects.
 #include "link/LinkState.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/ReaderSettings.h"
 #include "platform/SerialPort.h"
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
+#include "station/Station.h"
 
 #include <QWidget>
 #include <functional>
@@ -27,6 +28,7 @@ class DebugMonitor;
 class IndicatorLink;
 class UpdateDriver;
 namespace transfer {
+class TransferDialog;
 class TransferExchange;
 }
 namespace trend {
@@ -34,14 +36,8 @@ class TrendSession;
 }
 }
 
-struct MainFormOptions {
-    // Ports to use instead of real devices (tests). The window takes ownership.
-    dalmet::SerialPort* comPort = nullptr;
-    dalmet::SerialPort* scalePort = nullptr;
-    // Waits that keep the window alive; tests pass an instant one.
-    dalmet::Waiter* waiter = nullptr;
-    QString semaphoreName = QStringLiteral("_rgkdgdytkkdn");
-};
+// The window's options are its station's (test ports, waiter, semaphore name).
+using MainFormOptions = dalmet::StationOptions;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -62,9 +58,12 @@ public:
     // How the program ends after the shutdown timer (tests replace it).
     std::function<void()> terminateProgram;
 
+    // The station the window shows: ports, timers, link state, link, exchange.
+    dalmet::Station* const station;
+
     bool FirstActivation = true;
-    // Link, display, queue, transfer and update state shared by the handlers.
-    dalmet::LinkState state;
+    // Link, display, queue, transfer and update state: the station's.
+    dalmet::LinkState& state;
 
     // Indicator link (MainLink.cpp): connection, polling, receive, display, keys.
     // The work is done by `link`; these forward to it.
@@ -88,6 +87,9 @@ public:
     // Settings transfer (MainTransfer.cpp): the link hands it the upload and
     // the indicator's replies; the parameter editor's transfer dialog drives it.
     void buildTransfer();
+    // The transfer dialog the station's exchange reports to: the editor's.
+    dalmet::transfer::TransferDialog* makeTransferDialog();
+    static int uploadRecordCount();
     dalmet::transfer::TransferExchange* transfer = nullptr;
 
     // Function keys that open the other windows (MainOptions.cpp).
@@ -133,7 +135,8 @@ public:
     TrendWindow* TrendForm = nullptr;
     QLabel* F5TrendButton = nullptr;
 
-    dalmet::NamedSemaphore TransferSemaphore;
+    // The station's semaphore, ports and waiter, under the window's names.
+    dalmet::NamedSemaphore& TransferSemaphore;
     dalmet::SerialPort* ComPort = nullptr;
     dalmet::SerialPort* ScalePort = nullptr;
     dalmet::Waiter* waiter = nullptr;
@@ -195,6 +198,5 @@ private:
     void buildFunctionKeyBar();
     void showShutdownBanner();
 
-    std::unique_ptr<dalmet::Waiter> ownWaiter_;
     MainLinkHost* linkHost_ = nullptr;
 };

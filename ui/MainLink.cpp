@@ -168,21 +168,14 @@ void TMainForm::buildKeys()
     TareWt->setPalette(tarePalette);
 
     linkHost_ = new MainLinkHost(this);
-    LinkParts parts;
-    parts.state = &state;
-    parts.comPort = ComPort;
-    parts.scalePort = ScalePort;
-    parts.pollTimer = PollTimer;
-    parts.parameterTimer = ParameterTimer;
-    parts.debugTimer = DebugTimer;
-    parts.transferSemaphore = &TransferSemaphore;
-    parts.waiter = waiter;
-    parts.env = linkHost_;
-    parts.view = linkHost_;
-    link = new IndicatorLink(parts, this);
-    link->setObjectName(QStringLiteral("IndicatorLink"));
-    // Parented after the link, so it is deleted after it.
     linkHost_->setParent(this);
+    StationFace face;
+    face.view = linkHost_;
+    face.env = linkHost_;
+    face.dialog = makeTransferDialog();
+    face.uploadRecordCount = &TMainForm::uploadRecordCount;
+    station->attach(face);
+    link = &station->link();
 
     installEventFilter(linkHost_);
     for (QWidget* w : {static_cast<QWidget*>(Weight), static_cast<QWidget*>(TareWt),

@@ -2,6 +2,7 @@
 // (parameter editor).
 #include "link/DebugMonitor.h"
 #include "link/IndicatorLink.h"
+#include "station/EditorSteps.h"
 #include "ui/Forms.h"
 #include "ui/HelpAbout.h"
 #include "ui/Main.h"
@@ -20,17 +21,11 @@ void TMainForm::F4OptionsButtonClick()
     // The editor's transfers would run on the line the update holds.
     if (!ParameterForm || frontPanelLocked())
         return;
-    // As F3 does: an open tare entry would drop every byte meant for the editor.
-    link->cancelTareEntry();
-    PollTimer->setInterval(0);
-    state.TransferState = 0;
-    ParameterTimer->start();
+    dalmet::EditorSteps steps{*link, state, *PollTimer, *ParameterTimer};
+    steps.editorOpening();
     ParameterForm->ReloadRequest = true;
     ParameterForm->exec();
     // Whatever happened in the editor, the link takes over again.
     debugMonitor->editorClosed();
-    state.TransferState = 0;
-    state.PollState = 0;
-    ParameterTimer->stop();
-    PollTimer->setInterval(100);
+    steps.editorClosed();
 }

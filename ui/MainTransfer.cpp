@@ -1,14 +1,13 @@
-// The settings transfer on the main window: the exchange works on the
-// window's link state, port, semaphore and ParameterTimer, and reports to the
+// The station's link and transfer exchange on the main window: the link shows
+// the front panel through the window's host, and the exchange reports to the
 // parameter editor's transfer dialog, when there is an editor.
 #include "link/IndicatorLink.h"
+#include "platform/EventLoop.h"
 #include "transfer/TransferExchange.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
 #include "ui/Params.h"
-
-#include <QCoreApplication>
 
 using namespace dalmet;
 using namespace dalmet::transfer;
@@ -26,7 +25,7 @@ public:
             ParameterForm->showTransferStatus(open, closing, text, replaceLast);
     }
     bool transferRunning() const override { return ParameterForm && ParameterForm->transferRunning(); }
-    void serveMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    void serveMessages() override { serveEvents(); }
     UploadFallbacks uploadFallbacks() const override
     {
         return ParameterForm ? ParameterForm->uploadFallbacks() : UploadFallbacks();
@@ -40,22 +39,13 @@ public:
 
 } // namespace
 
-void TMainForm::buildTransfer()
+TransferDialog* TMainForm::makeTransferDialog() { return new EditorTransferDialog(this); }
+
+int TMainForm::uploadRecordCount()
 {
-    auto* dialog = new EditorTransferDialog(this);
-    TransferParts parts;
-    parts.state = &state;
-    parts.comPort = ComPort;
-    parts.semaphore = &TransferSemaphore;
-    parts.parameterTimer = ParameterTimer;
-    parts.dialog = dialog;
     // An indicator of the KX470 version 2.0 sends no second custom output.
-    parts.uploadRecordCount = [] {
-        const PortSettings s = ComForm ? ComForm->settings() : loadPortSettings(portIniPath());
-        return s.appVersion == 1 ? 8 : 10;
-    };
-    transfer = new TransferExchange(parts);
-    link->setTransferHooks(transfer);
-    // The exchange lives as long as the window; the link goes first.
-    connect(this, &QObject::destroyed, [t = transfer] { delete t; });
+    const PortSettings s = ComForm ? ComForm->settings() : loadPortSettings(portIniPath());
+    return s.appVersion == 1 ? 8 : 10;
 }
+
+void TMainForm::buildTransfer() { transfer = &station->exchange(); }

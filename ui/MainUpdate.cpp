@@ -66,7 +66,6 @@ public:
     void showWeightDashes() override { f_->link->blankDisplay(); }
     void setFrontPanelEnabled(bool enabled) override { f_->WeighPanel->setEnabled(enabled); }
     void openLink() override { f_->openLink(); }
-    bool progressPanelVisible() const override { return f_->Progress_Panel->isVisibleTo(f_); }
     void showProgressPanel() override
     {
         f_->Progress_Panel->show();
@@ -97,8 +96,6 @@ public:
         }
     }
 
-    int logCount() const override { return f_->LogList->count(); }
-    bool logVisible() const override { return f_->LogList->isVisibleTo(f_); }
     void showLog() override
     {
         f_->LogList->show();
@@ -192,26 +189,7 @@ void TMainForm::buildUpdatePanel()
     LogList->setGeometry(-584, 424, 745, 249);
     LogList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    UpdateParts parts;
-    parts.comPort = ComPort;
-    parts.scalePort = ScalePort;
-    parts.state = &state;
-    parts.pollTimer = PollTimer;
-    parts.stateTimer = StateTimer;
-    parts.watchdogTimer = WatchdogTimer;
-    parts.retryTimer = RetryTimer;
-    parts.waiter = waiter;
-    parts.shuttingDown = [this] { return shuttingDown(); };
-    Updater = new UpdateDriver(parts, std::make_unique<MainUpdateWindow>(this), this);
-    Updater->initUpdatePort();
-
-    // The pauses between blocks are part of the protocol's pace.
-    StateTimer->setPrecise(true);
-    connect(StateTimer, &Timer::timeout, this, &TMainForm::StateTimerTimer);
-    connect(WatchdogTimer, &Timer::timeout, this, &TMainForm::WatchdogTimerTimer);
-    connect(RetryTimer, &Timer::timeout, this, &TMainForm::RetryTimerTimer);
-    connect(ScalePort, &SerialPort::trigger, this, &TMainForm::ScalePortTrigger);
-    connect(ScalePort, &SerialPort::lineError, Updater, [this] { Updater->ScalePortFailed(); });
+    Updater = &station->attachUpdate(std::make_unique<MainUpdateWindow>(this), [this] { return shuttingDown(); });
     connect(RetryUpdate, &QPushButton::clicked, this, &TMainForm::RetryUpdateClick);
     connect(CloseUpdate, &QPushButton::clicked, this, &TMainForm::CloseUpdateClick);
     F3UpdateButton->installEventFilter(new ClickFilter(F3UpdateButton, [this] { F3UpdateButtonClick(); }));

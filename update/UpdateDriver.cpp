@@ -13,6 +13,7 @@ UpdateDriver::UpdateDriver(const UpdateParts& parts, std::unique_ptr<UpdateWindo
     , parts_(parts)
     , window_(std::move(window))
     , sender_(*parts.scalePort, *parts.state, *parts.stateTimer, *parts.watchdogTimer, *this)
+    , log_(*window_)
 {
 }
 
@@ -26,11 +27,43 @@ void UpdateDriver::initUpdatePort()
 
 bool UpdateDriver::shuttingDown() const { return parts_.shuttingDown && parts_.shuttingDown(); }
 
+void UpdateDriver::setState(UpdateState state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    Q_EMIT stateChanged(state);
+}
+
+void UpdateDriver::render()
+{
+    window_->renderProgress(look_);
+    Q_EMIT progressChanged(look_);
+}
+
+void UpdateDriver::showPanel()
+{
+    panelShown_ = true;
+    window_->showProgressPanel();
+}
+
+void UpdateDriver::hidePanel()
+{
+    panelShown_ = false;
+    window_->hideProgressPanel();
+}
+
+void UpdateDriver::hidePanels()
+{
+    hidePanel();
+    log_.hide();
+}
+
 void UpdateDriver::F3UpdateButtonClick()
 {
     if (shuttingDown())
         return;
-    if (window_->progressPanelVisible()) {
+    if (panelShown_) {
         // One update at a time: F3 does nothing while a transfer runs. After
         // "Transfer Failed!" or "Transfer Complete!!" it starts a new
         // selection; the finished update's repeat must not start under it.
@@ -42,7 +75,8 @@ void UpdateDriver::F3UpdateButtonClick()
 
     window_->setBusyCursor(true);
     parts_.pollTimer->stop();
-    window_->clearLog();
+    log_.clear();
+    setState(UpdateState::Choosing);
 
     SerialPort& com = *parts_.comPort;
     SerialPort& scale = *parts_.scalePort;
@@ -77,7 +111,7 @@ void UpdateDriver::F3UpdateButtonClick()
 
 void UpdateDriver::startUpdate(const QString& fileName)
 {
-    window_->clearLog();
+    log_.clear();
     const UpdateFile file = readUpdateFile(fileName);
     if (!file.ok()) {
         // Refused before anything is sent; the user is back at the front panel
@@ -92,22 +126,23 @@ void UpdateDriver::startUpdate(const QString& fileName)
     shownName_ = QFileInfo(fileName).fileName();
     look_.retryVisible = false;
     look_.closeVisible = false;
-    window_->renderProgress(look_);
+    render();
+    setState(UpdateState::Sending);
     showUpdateProgress(0, sender_.lineCount());
     sender_.start();
 }
 
 void UpdateDriver::showUpdateProgress(int value, int max)
 {
-    if (!window_->progressPanelVisible()) {
+    if (!panelShown_) {
         look_.text = transferStartText(shownName_);
         look_.background = PanelColour::Red;
         look_.textColour = PanelColour::Yellow;
         look_.bold = true;
         look_.barMax = max;
         look_.barValue = 0;
-        window_->renderProgress(look_);
-        window_->showProgressPanel();
+        render();
+        showPanel();
     }
     if (value < 0) {
         look_.text = kTransferFailedText;
@@ -116,10 +151,12 @@ void UpdateDriver::showUpdateProgress(int value, int max)
         look_.bold = false;
         look_.closeVisible = true;
         look_.retryVisible = true;
-        window_->renderProgress(look_);
+        render();
         window_->setBusyCursor(false);
+        setState(UpdateState::Failed);
     } else if (value > max) {
         window_->setReloadNoticeVisible(true);
+        setState(UpdateState::Reloading);
         parts_.waiter->waitTicks(kReloadWaitTicks);
         look_.text = kTransferCompleteText;
         look_.background = PanelColour::Navy;
@@ -127,9 +164,10 @@ void UpdateDriver::showUpdateProgress(int value, int max)
         look_.bold = false;
         look_.closeVisible = true;
         look_.retryVisible = false;
-        window_->renderProgress(look_);
+        render();
         window_->setReloadNoticeVisible(false);
         window_->setBusyCursor(false);
+        setState(UpdateState::Complete);
         if (markerExists(QStringLiteral("keep.going")) && !shuttingDown())
             parts_.retryTimer->start();
     } else {
@@ -139,19 +177,24 @@ void UpdateDriver::showUpdateProgress(int value, int max)
         if (value % 20 == 0)
             swapLabelColours(look_);
         look_.text = transferProgressText(shownName_, look_.barValue, look_.barMax);
-        window_->renderProgress(look_);
+        render();
     }
 }
 
-void UpdateDriver::showReloadNotice() { window_->setReloadNoticeVisible(true); }
+void UpdateDriver::showReloadNotice()
+{
+    window_->setReloadNoticeVisible(true);
+    setState(UpdateState::Reloading);
+}
 
 void UpdateDriver::logUpdateLine(const QString& text)
 {
     UpdateLogContext ctx;
     ctx.logging = parts_.state->UpdateLogging;
-    ctx.panelVisible = window_->progressPanelVisible();
+    ctx.panelVisible = panelShown_;
     ctx.viewLog = [] { return markerExists(QStringLiteral("view.log")); };
-    dalmet::logUpdateLine(*window_, ctx, text);
+    if (log_.add(ctx, text))
+        Q_EMIT logLineAdded(text);
 }
 
 void UpdateDriver::CloseUpdateClick()
@@ -159,12 +202,12 @@ void UpdateDriver::CloseUpdateClick()
     parts_.retryTimer->stop();
     // Nothing of the exchange may outlive the panel.
     sender_.stop();
-    window_->hideProgressPanel();
-    window_->hideLog();
+    hidePanels();
     window_->openLink();
     window_->setFrontPanelEnabled(true);
     parts_.pollTimer->start();
     window_->setBusyCursor(false);
+    setState(UpdateState::Idle);
 }
 
 void UpdateDriver::RetryUpdateClick() { startUpdate(UpdateFileName); }

@@ -17,7 +17,8 @@
 
 namespace dalmet {
 
-// The window around the update, as the update logic needs it.
+// The window around the update, as the update logic needs it: told what to
+// show, never asked what it shows (the driver keeps that itself).
 class UpdateWindow : public UpdateLogList {
 public:
     virtual void setBusyCursor(bool busy) = 0;
@@ -25,7 +26,6 @@ public:
     virtual void setFrontPanelEnabled(bool enabled) = 0;
     // Gives the line back to the indicator link and reopens it.
     virtual void openLink() = 0;
-    virtual bool progressPanelVisible() const = 0;
     virtual void showProgressPanel() = 0;
     virtual void hideProgressPanel() = 0;
     virtual void renderProgress(const ProgressLook& look) = 0;
@@ -45,12 +45,23 @@ struct UpdateParts {
     std::function<bool()> shuttingDown;
 };
 
+// Where an update stands.
+enum class UpdateState {
+    Idle,      // the indicator link has the line
+    Choosing,  // the line is taken; the update file is being chosen
+    Sending,   // the bootstrap loader is being sent the file
+    Reloading, // the loader took the end block; the indicator reloads
+    Failed,    // "Transfer Failed!": Retry or Close
+    Complete,  // "Transfer Complete!!": Close
+};
+
 inline const QString kUpdateDialogTitle = QStringLiteral("Find KX480 Update file.");
 inline const QString kUpdateDialogFilter = QStringLiteral("Hex File|*.hex");
 inline const QString kUpdateDialogExt = QStringLiteral("HEX");
 constexpr int kReloadWaitTicks = 100;
 
 class UpdateDriver : public QObject, private BslSender::Host {
+    Q_OBJECT
 public:
     UpdateDriver(const UpdateParts& parts, std::unique_ptr<UpdateWindow> window, QObject* parent = nullptr);
     ~UpdateDriver() override;
@@ -64,6 +75,9 @@ public:
     void CloseUpdateClick();
     void RetryUpdateClick();
     void RetryTimerTimer();
+    // The program is closing: the panel and the log go, the update's state
+    // is left to the shutdown.
+    void hidePanels();
 
     // Forwarded from the window.
     void StateTimerTimer() { sender_.StateTimerTimer(); }
@@ -74,10 +88,25 @@ public:
     BslSender& sender() { return sender_; }
     const ProgressLook& look() const { return look_; }
     UpdateWindow& window() { return *window_; }
+    UpdateState state() const { return state_; }
+    bool panelShown() const { return panelShown_; }
+    const UpdateLog& log() const { return log_; }
 
     QString UpdateFileName;
 
+Q_SIGNALS:
+    // Every look the progress panel is given.
+    void progressChanged(const dalmet::ProgressLook& look);
+    // A line added to the update's log.
+    void logLineAdded(const QString& text);
+    void stateChanged(dalmet::UpdateState state);
+
 private:
+    void setState(UpdateState state);
+    void render();
+    void showPanel();
+    void hidePanel();
+
     void showReloadNotice() override;
     void logUpdateLine(const QString& text) override;
     bool shuttingDown() const override;
@@ -87,6 +116,12 @@ private:
     BslSender sender_;
     ProgressLook look_;
     QString shownName_;
+    UpdateState state_ = UpdateState::Idle;
+    bool panelShown_ = false;
+    UpdateLog log_;
 };
 
 } // namespace dalmet
+
+Q_DECLARE_METATYPE(dalmet::ProgressLook)
+Q_DECLARE_METATYPE(dalmet::UpdateState)

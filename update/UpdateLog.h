@@ -6,12 +6,11 @@
 
 namespace dalmet {
 
-// The log list as the update logic sees it.
+// Where the log's lines are shown (a list on screen, a file). Told only:
+// what it holds is kept by UpdateLog.
 class UpdateLogList {
 public:
     virtual ~UpdateLogList() = default;
-    virtual int logCount() const = 0;
-    virtual bool logVisible() const = 0;
     virtual void showLog() = 0;
     virtual void hideLog() = 0;
     virtual void clearLog() = 0;
@@ -29,8 +28,30 @@ struct UpdateLogContext {
     std::function<bool()> viewLog;
 };
 
-// Adds one line to the log when logging is on and an update is on screen.
-// A log never starts with a reply; once past the cap the oldest line goes.
-void logUpdateLine(UpdateLogList& list, const UpdateLogContext& ctx, const QString& text);
+// The log as the update keeps it: how many lines it holds and whether it
+// is shown, told to its list as they change.
+class UpdateLog {
+public:
+    explicit UpdateLog(UpdateLogList& list)
+        : list_(list)
+    {
+    }
+
+    // Adds one line when logging is on and an update is on screen. A log
+    // never starts with a reply; once past the cap the oldest line goes.
+    // True when the line was added.
+    bool add(const UpdateLogContext& ctx, const QString& text);
+    void show();
+    void hide();
+    void clear();
+
+    int count() const { return count_; }
+    bool shown() const { return shown_; }
+
+private:
+    UpdateLogList& list_;
+    int count_ = 0;
+    bool shown_ = false;
+};
 
 } // namespace dalmet

@@ -11,8 +11,6 @@ namespace {
 struct ListLog : UpdateLogList {
     QStringList lines;
     bool visible = false;
-    int logCount() const override { return int(lines.size()); }
-    bool logVisible() const override { return visible; }
     void showLog() override { visible = true; }
     void hideLog() override { visible = false; }
     void clearLog() override { lines.clear(); }
@@ -37,7 +35,7 @@ TEST(UpdateLog, KeptOnlyWhileLoggingAndTheUpdateIsOnScreen)
     };
     for (const Case c : {Case{false, true, 0}, Case{true, false, 0}, Case{false, false, 0}, Case{true, true, 1}}) {
         ListLog log;
-        logUpdateLine(log, context(c.logging, c.panel, false), QStringLiteral(">> x"));
+        UpdateLog(log).add(context(c.logging, c.panel, false), QStringLiteral(">> x"));
         EXPECT_EQ(log.lines.size(), c.kept) << c.logging << c.panel;
     }
 }
@@ -45,10 +43,11 @@ TEST(UpdateLog, KeptOnlyWhileLoggingAndTheUpdateIsOnScreen)
 TEST(UpdateLog, NeverStartsWithAReply)
 {
     ListLog log;
+    UpdateLog book(log);
     const auto ctx = context(true, true, false);
-    logUpdateLine(log, ctx, QStringLiteral("<< ACK"));
-    logUpdateLine(log, ctx, QStringLiteral(">> block"));
-    logUpdateLine(log, ctx, QStringLiteral("<< ACK"));
+    book.add(ctx, QStringLiteral("<< ACK"));
+    book.add(ctx, QStringLiteral(">> block"));
+    book.add(ctx, QStringLiteral("<< ACK"));
     EXPECT_EQ(log.lines, QStringList({QStringLiteral(">> block"), QStringLiteral("<< ACK")}));
 }
 
@@ -56,7 +55,7 @@ TEST(UpdateLog, ShownOnlyWithViewLog)
 {
     for (bool viewLog : {false, true}) {
         ListLog log;
-        logUpdateLine(log, context(true, true, viewLog), QStringLiteral(">> x"));
+        UpdateLog(log).add(context(true, true, viewLog), QStringLiteral(">> x"));
         EXPECT_EQ(log.visible, viewLog);
     }
 }
@@ -64,9 +63,10 @@ TEST(UpdateLog, ShownOnlyWithViewLog)
 TEST(UpdateLog, OldestLinesGoPastTheCap)
 {
     ListLog log;
+    UpdateLog book(log);
     const auto ctx = context(true, true, false);
     for (int i = 0; i < 3000; ++i)
-        logUpdateLine(log, ctx, QStringLiteral(">> %1").arg(i));
+        book.add(ctx, QStringLiteral(">> %1").arg(i));
     // Past 1400 lines the first goes before the next is added.
     ASSERT_EQ(log.lines.size(), kUpdateLogMaxLines + 1);
     EXPECT_EQ(log.lines.back(), QStringLiteral(">> 2999"));

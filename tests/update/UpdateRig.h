@@ -39,7 +39,6 @@ struct FakeUpdateWindow : dalmet::UpdateWindow {
     void showWeightDashes() override { dashes = true; }
     void setFrontPanelEnabled(bool e) override { frontPanelEnabled = e; }
     void openLink() override { ++openLinkCalls; }
-    bool progressPanelVisible() const override { return panelVisible; }
     void showProgressPanel() override { panelVisible = true; }
     void hideProgressPanel() override { panelVisible = false; }
     void renderProgress(const dalmet::ProgressLook& l) override
@@ -53,8 +52,6 @@ struct FakeUpdateWindow : dalmet::UpdateWindow {
         noticeVisible = v;
         noticeShows += v ? 1 : 0;
     }
-    int logCount() const override { return int(log.size()); }
-    bool logVisible() const override { return logShown; }
     void showLog() override { logShown = true; }
     void hideLog() override { logShown = false; }
     void clearLog() override { log.clear(); }
