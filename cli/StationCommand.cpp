@@ -78,13 +78,7 @@ int reportTransferFailure(const CliContext& ctx, const IndicatorStation& station
 
 transfer::UploadFallbacks uploadFallbacksFor(const QString& existingFile)
 {
-    ParameterSet v = factoryDefaults();
-    if (!existingFile.isEmpty() && QFileInfo(existingFile).isFile()) {
-        ParameterSet fromFile;
-        if (!readParameterFile(existingFile, fromFile).unreadable)
-            v = fromFile;
-    }
-    return {v.Setpoint1, v.Setpoint2, v.EditHeight, v.EditWidth, v.EditTop, v.EditLeft, v.EditBottom, v.EditRight};
+    return transfer::uploadFallbacksOfFile(existingFile);
 }
 
 } // namespace dalmet::cli

@@ -2,9 +2,11 @@
 
 #include "customoutput/Wrappers.h"
 #include "params/CustomOutputLines.h"
-#include "params/ParameterLists.h"
+#include "params/ParameterCatalogue.h"
 #include "platform/IniFile.h"
 #include "ticket/TicketFields.h"
+
+#include <algorithm>
 
 namespace dalmet {
 
@@ -29,13 +31,6 @@ namespace {
 
 using namespace customoutput;
 using Text = std::function<QString(const SettingSource&)>;
-
-// Page captions as the tabs show them, without their access keys.
-const QString kConfigurationPage = QStringLiteral("Configuration");
-const QString kCalibrationPage = QStringLiteral("Calibration");
-const QString kFieldBusPage = QStringLiteral("FieldBus / 4-20mA");
-const QString kCustomOutputPage = QStringLiteral("Custom Output");
-const QString kTicketPage = QStringLiteral("Format Ticket");
 
 // A free text as typed; blanks around it would vanish in the line, so such a
 // text is quoted.
@@ -67,159 +62,44 @@ public:
     {
         rows.push_back({page, group, QLatin1String(caption), section, key, std::move(text)});
     }
-
-    // A list whose index the file keeps.
-    void list(const QString& page, const QString& group, const char* caption, const QString& section,
-              const char* key, int ParameterSet::*field, const QStringList& (*items)())
-    {
-        const QString k = QLatin1String(key);
-        add(page, group, caption, section, k, [=](const SettingSource& s) {
-            return itemOrStored(items(), s.set().*field, s.stored(section, k));
-        });
-    }
-    // A list whose item text the file keeps (Custom Resolution, Division Size).
-    void itemText(const QString& page, const QString& group, const char* caption, const QString& section,
-                  const char* key, std::function<QString(const ParameterSet&)> text)
-    {
-        const QString k = QLatin1String(key);
-        add(page, group, caption, section, k, [=](const SettingSource& s) {
-            const QString t = text(s.set());
-            return t.isEmpty() ? itemOrStored({}, -1, s.stored(section, k)) : t;
-        });
-    }
-    void flag(const QString& page, const QString& group, const char* caption, const QString& section,
-              const char* key, bool ParameterSet::*field)
-    {
-        add(page, group, caption, section, QLatin1String(key),
-            [=](const SettingSource& s) { return onOff(s.set().*field); });
-    }
-    void text(const QString& page, const QString& group, const char* caption, const QString& section,
-              const char* key, QString ParameterSet::*field)
-    {
-        add(page, group, caption, section, QLatin1String(key),
-            [=](const SettingSource& s) { return shownText(s.set().*field); });
-    }
 };
 
-void configurationPage(Table& t)
+QString parameterText(const params::Parameter& p, const SettingSource& s)
 {
-    const QString& p = kConfigurationPage;
-    const QString sec = QStringLiteral("Configuration");
-
-    const QString params = QStringLiteral("Params");
-    t.list(p, params, "Time", sec, "Time", &ParameterSet::TimeEdit, lists::timeFormat);
-    t.list(p, params, "Display Rate", sec, "Display Rate", &ParameterSet::DisplayRate, lists::displayRate);
-    t.list(p, params, "Zero Range", sec, "Zero Range", &ParameterSet::ZeroRange, lists::zeroRange);
-    t.list(p, params, "Sleep Mode", sec, "Sleep Mode", &ParameterSet::SleepMode, lists::sleepMode);
-    t.list(p, params, "Backlight", sec, "Backlight", &ParameterSet::BackLight, lists::backlight);
-    t.list(p, params, "Time in Seconds", sec, "Time In Seconds", &ParameterSet::TimeInSeconds,
-           lists::timeInSeconds);
-    t.list(p, params, "Operating Mode", sec, "Operating Mode", &ParameterSet::OperatingMode,
-           lists::operatingMode);
-
-    const QString units = QStringLiteral("Units");
-    t.flag(p, units, "lb", sec, "lb Units", &ParameterSet::RadioLB);
-    t.flag(p, units, "oz", sec, "oz Units", &ParameterSet::RadioOZ);
-    t.flag(p, units, "lb-oz", sec, "lb-oz Units", &ParameterSet::RadioLBOZ);
-    t.flag(p, units, "kg", sec, "kg Units", &ParameterSet::RadioKG);
-    t.flag(p, units, "gm", sec, "gm Units", &ParameterSet::RadioGM);
-    t.flag(p, units, "Custom", sec, "Custom Units", &ParameterSet::RadioCustom);
-
-    const QString custom = QStringLiteral("Custom Units Details");
-    t.text(p, custom, "Name", sec, "Custom Name", &ParameterSet::CustomName);
-    t.text(p, custom, "Factor", sec, "Custom Factor", &ParameterSet::CustomFactor);
-    t.itemText(p, custom, "Resolution", sec, "Custom Resolution", [](const ParameterSet& s) {
-        return lists::validIndex(lists::customResolution(), s.CustomResolution) >= 0
-                   ? lists::customResolution()[s.CustomResolution]
-                   : QString();
-    });
-
-    struct Port {
-        const char* group;
-        const char* prefix;
-        int ParameterSet::*interface;
-        int ParameterSet::*mode;
-        int ParameterSet::*baud;
-        int ParameterSet::*dataBits;
-        int ParameterSet::*parity;
-        int ParameterSet::*stopBits;
-        const QStringList& (*interfaces)();
-        const QStringList& (*modes)();
-    };
-    const Port ports[] = {
-        {"Com1", "Com1", &ParameterSet::Interface1, &ParameterSet::PrintMode1, &ParameterSet::Com1Baud,
-         &ParameterSet::Com1DataBits, &ParameterSet::Com1Parity, &ParameterSet::Com1StopBits, lists::interface1,
-         lists::printMode1},
-        {"Com2", "Com2", &ParameterSet::Interface2, &ParameterSet::PrintMode2, &ParameterSet::Com2Baud,
-         &ParameterSet::Com2DataBits, &ParameterSet::Com2Parity, &ParameterSet::Com2StopBits, lists::interface2,
-         lists::printMode2},
-    };
-    for (const Port& port : ports) {
-        const QString g = QLatin1String(port.group);
-        const auto key = [&](const char* name) {
-            return QString(QLatin1String(port.prefix) + QLatin1Char(' ') + QLatin1String(name));
-        };
-        const auto list = [&](const char* caption, const char* name, int ParameterSet::*field,
-                              const QStringList& (*items)()) {
-            const QString k = key(name);
-            t.add(p, g, caption, sec, k, [=](const SettingSource& s) {
-                return itemOrStored(items(), s.set().*field, s.stored(sec, k));
-            });
-        };
-        list("Interface", "Interface", port.interface, port.interfaces);
-        list("Print Mode", "Mode", port.mode, port.modes);
-        list("Baud", "Baud", port.baud, lists::baud);
-        list("Data Bits", "DataBits", port.dataBits, lists::dataBits);
-        list("Parity", "Parity", port.parity, lists::parity);
-        list("Stop Bits", "StopBits", port.stopBits, lists::stopBits);
+    using params::Stored;
+    switch (p.stored) {
+    case Stored::Index:
+    case Stored::IndexAlways:
+    case Stored::ItemText:
+        return itemOrStored(p.items.of(s.set()), params::indexOf(s.set(), p), s.stored(p.sectionName(), p.keyName()));
+    case Stored::Flag: return QLatin1String(params::flagOf(s.set(), p) ? p.onWord : p.offWord);
+    case Stored::Text:
+    case Stored::Number: return shownText(params::textOf(s.set(), p));
     }
+    return {};
 }
 
-void calibrationPage(Table& t)
+// The catalogue's rows of a page, as the page shows them: groups in the
+// order they first appear, and in a group by place where the page gives one.
+void cataloguePage(Table& t, const QString& page)
 {
-    const QString& p = kCalibrationPage;
-    const QString sec = QStringLiteral("Calibration");
-    const QString none; // the page's one group has no title
-    t.text(p, none, "Scale Capacity", sec, "Scale Capacity", &ParameterSet::ScaleCapacity);
-    t.list(p, none, "Primary Units", sec, "Primary Units", &ParameterSet::PrimaryUnits, lists::primaryUnits);
-    t.list(p, none, "Auto Zero Tracking", sec, "Auto Zero Tracking", &ParameterSet::AZTracking,
-           lists::zeroTracking);
-    t.list(p, none, "Motion Band", sec, "Motion Band", &ParameterSet::MotionBand, lists::zeroTracking);
-    // The same index is a different size in each unit's list: the text shown
-    // is what counts.
-    t.itemText(p, none, "Division Size", sec, "Division Size", [](const ParameterSet& s) {
-        const QStringList& items = lists::divisions(s.PrimaryUnits);
-        return lists::validIndex(items, s.DivisionSize) >= 0 ? items[s.DivisionSize] : QString();
+    std::vector<const params::Parameter*> rows;
+    QStringList groups;
+    for (const params::Parameter& p : params::catalogue()) {
+        if (page != QLatin1String(p.page))
+            continue;
+        rows.push_back(&p);
+        if (!groups.contains(QLatin1String(p.group)))
+            groups << QLatin1String(p.group);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const params::Parameter* a, const params::Parameter* b) {
+        const qsizetype ga = groups.indexOf(QLatin1String(a->group));
+        const qsizetype gb = groups.indexOf(QLatin1String(b->group));
+        return ga != gb ? ga < gb : a->place < b->place;
     });
-    t.list(p, none, "Digital Filter", sec, "Digital Filter", &ParameterSet::Filter, lists::digitalFilter);
-    t.list(p, none, "Auto Tare", sec, "Auto Tare Mode", &ParameterSet::AutoTareMode, lists::autoTare);
-}
-
-void fieldBusPage(Table& t)
-{
-    const QString& p = kFieldBusPage;
-    const QString bus = QStringLiteral("FieldBus");
-    const QString busSec = QStringLiteral("FieldBus");
-    t.text(p, bus, "Node Address", busSec, "Node Address", &ParameterSet::NEBusID);
-    t.list(p, bus, "Baud Rate", busSec, "Bus Baud Rate", &ParameterSet::NEBusBaud, lists::busBaud);
-    t.list(p, bus, "Data Type", busSec, "Bus Data Type", &ParameterSet::NEBusType, lists::busDataType);
-    t.list(p, bus, "Endian", busSec, "Bus Endian", &ParameterSet::NEBusEndian, lists::busEndian);
-    // Two option buttons under the title " Network ": named by that title,
-    // valued by the chosen button's caption.
-    t.add(p, bus, "Network", busSec, QStringLiteral("Network Type"), [](const SettingSource& s) {
-        return s.set().NEEthernet ? QStringLiteral("Ethernet") : QStringLiteral("Field Bus");
-    });
-
-    const QString ma = QStringLiteral("4-20mA");
-    const QString maSec = QStringLiteral("4to20ma");
-    t.list(p, ma, "Enable 4-20mA", maSec, "420 Enabled", &ParameterSet::_4to20_Enabled, lists::enable420);
-    t.text(p, ma, "Low Weight", maSec, "Low Weight", &ParameterSet::_4to20_Low);
-    t.text(p, ma, "High Weight", maSec, "High Weight", &ParameterSet::_4to20_High);
-    t.list(p, ma, "Mode", maSec, "420 Mode", &ParameterSet::_4to20_Mode, lists::mode420);
-
-    const QString sp = QStringLiteral("Setpoints");
-    t.text(p, sp, "Setpoint 1", maSec, "Setpoint1", &ParameterSet::Setpoint1);
-    t.text(p, sp, "Setpoint 2", maSec, "Setpoint2", &ParameterSet::Setpoint2);
+    for (const params::Parameter* p : rows)
+        t.add(page, QLatin1String(p->group), p->caption, p->sectionName(), p->keyName(),
+              [p](const SettingSource& s) { return parameterText(*p, s); });
 }
 
 // A list of the Custom Output page: its item, or the stored value when the
@@ -243,9 +123,8 @@ QString wrapperText(const SettingSource& s, int port, Wrapper w)
     return text;
 }
 
-void customOutputPort(Table& t, int port)
+void customOutputPort(Table& t, const QString& p, int port)
 {
-    const QString& p = kCustomOutputPage;
     const QString sec = port == 2 ? kSection2 : kSection1;
     const QString com = port == 2 ? QStringLiteral("COM2") : QStringLiteral("COM1");
     const auto group = [&](const char* tab, const char* title = nullptr) {
@@ -332,30 +211,9 @@ QString visibleText(int field, int visible)
     return word;
 }
 
-void ticketPage(Table& t)
+// The field grid: a column per field under its heading, rows Visible, Top, Left.
+void ticketGrid(Table& t, const QString& p)
 {
-    const QString& p = kTicketPage;
-
-    // The printer groups stand at the top of the page, the field grid below.
-    const QString ticket = QStringLiteral("Ticket");
-    // The printer list has no label of its own: the group's title names it.
-    t.list(p, QString(), "Printer", ticket, "Printer", &ParameterSet::Printer, lists::printer);
-    const QString printer = QStringLiteral("Printer");
-    t.list(p, printer, "Lines/Inch", ticket, "Lines/Inch", &ParameterSet::LinesPerInch, lists::linesPerInch);
-    t.text(p, printer, "Char Width", ticket, "Char Width", &ParameterSet::CharWidth);
-    t.list(p, printer, "Inhibit", ticket, "Inhibit", &ParameterSet::Inhibit, lists::inhibit);
-
-    const QString pageSize = QStringLiteral("Page Size");
-    const QString size = QStringLiteral("Ticket Size");
-    t.text(p, size, "Height", pageSize, "Height", &ParameterSet::EditHeight);
-    t.text(p, size, "Width", pageSize, "Width", &ParameterSet::EditWidth);
-    const QString margins = QStringLiteral("Margins");
-    t.text(p, margins, "Top", pageSize, "Top Margin", &ParameterSet::EditTop);
-    t.text(p, margins, "Left", pageSize, "Left Margin", &ParameterSet::EditLeft);
-    t.text(p, margins, "Bottom", pageSize, "Bottom Margin", &ParameterSet::EditBottom);
-    t.text(p, margins, "Right", pageSize, "Right Margin", &ParameterSet::EditRight);
-
-    // The field grid: a column per field under its heading, rows Visible, Top, Left.
     const QString format = QStringLiteral("Ticket Format");
     for (int f = 0; f < kTicketFieldCount; ++f) {
         const QString g = ticket::heading(f + 1);
@@ -372,13 +230,19 @@ void ticketPage(Table& t)
 
 std::vector<SettingCaption> buildTable()
 {
+    // Each page's catalogue rows, then what the page shows beside them: the
+    // custom outputs' designer, the ticket's field grid (below the printer
+    // groups).
     Table t;
-    configurationPage(t);
-    calibrationPage(t);
-    fieldBusPage(t);
-    customOutputPort(t, 1);
-    customOutputPort(t, 2);
-    ticketPage(t);
+    for (const QString& page : params::pageNames()) {
+        cataloguePage(t, page);
+        if (page == QLatin1String("Custom Output")) {
+            customOutputPort(t, page, 1);
+            customOutputPort(t, page, 2);
+        } else if (page == QLatin1String("Format Ticket")) {
+            ticketGrid(t, page);
+        }
+    }
     return std::move(t.rows);
 }
 

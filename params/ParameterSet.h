@@ -5,8 +5,9 @@
 // text typed (numbers are checked only when a file is written). Field names
 // follow the editor controls that show them.
 //
-// The member initialisers are the read defaults: what a key reads as when the
-// file does not have it.
+// A new ParameterSet holds the read defaults (what a key reads as when the
+// file does not have it); the parameter catalogue (ParameterCatalogue.h)
+// says what they are.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -37,77 +38,80 @@ int ticketVisibleToWrite(int field, int visible);
 
 struct ParameterSet {
     ParameterSet();
+    // Every field zero or empty: only for working out the defaults.
+    struct Blank {};
+    explicit ParameterSet(Blank);
 
     // [Configuration]
-    int TimeEdit = 0;
-    int DisplayRate = 0;
-    int ZeroRange = 0;
-    int SleepMode = 0;
-    int BackLight = 0;
-    int TimeInSeconds = 0;
-    int OperatingMode = 0;
-    bool RadioLB = true;
-    bool RadioKG = false;
-    bool RadioGM = false;
-    bool RadioOZ = false;
-    bool RadioLBOZ = false;
-    bool RadioCustom = false;
+    int TimeEdit{};
+    int DisplayRate{};
+    int ZeroRange{};
+    int SleepMode{};
+    int BackLight{};
+    int TimeInSeconds{};
+    int OperatingMode{};
+    bool RadioLB{};
+    bool RadioKG{};
+    bool RadioGM{};
+    bool RadioOZ{};
+    bool RadioLBOZ{};
+    bool RadioCustom{};
     QString CustomName;
-    QString CustomFactor = QStringLiteral("0.0");
-    int CustomResolution = 13; // "1.0"
-    int Interface1 = 0;
-    int PrintMode1 = 0;
-    int Com1Baud = 3;
-    int Com1Parity = 2;
-    int Com1StopBits = 1;
-    int Com1DataBits = 1;
-    int Interface2 = 0;
-    int PrintMode2 = 0;
-    int Com2Baud = 3;
-    int Com2Parity = 2;
-    int Com2StopBits = 1;
-    int Com2DataBits = 1;
+    QString CustomFactor;
+    int CustomResolution{};
+    int Interface1{};
+    int PrintMode1{};
+    int Com1Baud{};
+    int Com1Parity{};
+    int Com1StopBits{};
+    int Com1DataBits{};
+    int Interface2{};
+    int PrintMode2{};
+    int Com2Baud{};
+    int Com2Parity{};
+    int Com2StopBits{};
+    int Com2DataBits{};
 
     // [Calibration]
-    QString ScaleCapacity = QStringLiteral("0");
-    int PrimaryUnits = 0;
-    int AZTracking = 3;
-    int MotionBand = 3;
-    int DivisionSize = 12; // index into lists::divisions(PrimaryUnits); "1.0"
-    int Filter = 0;
-    int AutoTareMode = 1;
+    QString ScaleCapacity;
+    int PrimaryUnits{};
+    int AZTracking{};
+    int MotionBand{};
+    int DivisionSize{}; // index into lists::divisions(PrimaryUnits)
+    int Filter{};
+    int AutoTareMode{};
 
     // [FieldBus]
-    QString NEBusID = QStringLiteral("0");
-    int NEBusBaud = 0;
-    int NEBusType = 0;
-    int NEBusEndian = 0;
-    bool NEEthernet = false; // Network Type: false "Field Bus", true "Ethernet"
+    QString NEBusID;
+    int NEBusBaud{};
+    int NEBusType{};
+    int NEBusEndian{};
+    bool NEEthernet{}; // Network Type: false "Field Bus", true "Ethernet"
 
     // [4to20ma]
-    int _4to20_Enabled = 0;
-    QString _4to20_Low = QStringLiteral("0");
-    QString _4to20_High = QStringLiteral("0");
-    int _4to20_Mode = 0;
-    QString Setpoint1 = QStringLiteral("0");
-    QString Setpoint2 = QStringLiteral("0");
+    int _4to20_Enabled{};
+    QString _4to20_Low;
+    QString _4to20_High;
+    int _4to20_Mode{};
+    QString Setpoint1;
+    QString Setpoint2;
 
     // [Ticket Format]
     std::array<TicketField, kTicketFieldCount> Ticket;
 
     // [Ticket]
-    int Printer = 0;
-    int LinesPerInch = 0;
-    QString CharWidth = QStringLiteral("12");
-    int Inhibit = 0;
+    int Printer{};
+    int LinesPerInch{};
+    QString CharWidth;
+    int Inhibit{};
 
     // [Page Size]
-    QString EditHeight = QStringLiteral("11.0");
-    QString EditWidth = QStringLiteral("8.5");
-    QString EditTop = QStringLiteral("0.5");
-    QString EditLeft = QStringLiteral("0.5");
-    QString EditBottom = QStringLiteral("0.5");
-    QString EditRight = QStringLiteral("0.5");
+    QString EditHeight;
+    QString EditWidth;
+    QString EditTop;
+    QString EditLeft;
+    QString EditBottom;
+    QString EditRight;
 
     // [Custom Output] and [Custom Output 2]: "key=value" lines as the file
     // holds them.

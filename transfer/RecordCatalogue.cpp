@@ -2,64 +2,26 @@
 
 #include "params/ParameterSet.h"
 
+#include <algorithm>
+
 namespace dalmet::transfer {
 
 namespace {
 using C = FieldCode;
 
-const std::vector<RecordField> kCfg{
-    {"Time", C::Number},
-    {"Display Rate", C::IndexPlusOne},
-    {"lb Units", C::Flag},
-    {"kg Units", C::Flag},
-    {"gm Units", C::Flag},
-    {"oz Units", C::Flag},
-    {"lb-oz Units", C::Flag},
-    {"Custom Units", C::Flag},
-    {"Custom Name", C::Quoted},
-    {"Custom Factor", C::TrimmedText},
-    {"Custom Resolution", C::Resolution},
-    {"Zero Range", C::Number},
-    {"Sleep Mode", C::IndexPlusOne},
-    {"Backlight", C::IndexPlusOne},
-    {"Time In Seconds", C::IndexPlusOne},
-    {"Operating Mode", C::IndexPlusOne},
-    {"Com1 Interface", C::IndexPlusOne},
-    {"Com1 Mode", C::IndexPlusOne},
-    {"Com1 Baud", C::IndexPlusOne},
-    {"Com1 Parity", C::IndexPlusOne},
-    {"Com1 StopBits", C::IndexPlusOne},
-    {"Com1 DataBits", C::IndexPlusOne},
-    {"Com2 Interface", C::IndexPlusOne},
-    {"Com2 Mode", C::IndexPlusOne},
-    {"Com2 Baud", C::IndexPlusOne},
-    {"Com2 Parity", C::IndexPlusOne},
-    {"Com2 StopBits", C::IndexPlusOne},
-    {"Com2 DataBits", C::IndexPlusOne},
-};
-
-const std::vector<RecordField> kCal{
-    {"Scale Capacity", C::TrimmedText},  {"Primary Units", C::IndexPlusOne}, {"Auto Zero Tracking", C::IndexPlusOne},
-    {"Motion Band", C::IndexPlusOne},    {"Division Size", C::Resolution},   {"Digital Filter", C::IndexPlusOne},
-    {"Auto Tare Mode", C::IndexPlusOne},
-};
-
-const std::vector<RecordField> kAny{
-    {"Node Address", C::Text},        {"Bus Baud Rate", C::IndexPlusOne}, {"Bus Data Type", C::IndexPlusOne},
-    {"Bus Endian", C::IndexPlusOne}, {"Network Type", C::Flag},
-};
-
-const std::vector<RecordField> k420{
-    {"Low Weight", C::TrimmedText},   {"High Weight", C::TrimmedText}, {"420 Mode", C::IndexPlusOne},
-    {"420 Enabled", C::IndexPlusOne}, {"Setpoint1", C::TrimmedText},   {"Setpoint2", C::TrimmedText},
-};
-
-const std::vector<RecordField> kPrn{
-    {"Printer", C::IndexPlusOne},
-    {"Lines/Inch", C::IndexPlusOne},
-    {"Char Width", C::Text},
-    {"Inhibit", C::IndexPlusOne},
-};
+// The fields the catalogue places in a record, by position.
+std::vector<RecordField> catalogueFields(Record r)
+{
+    std::vector<std::pair<int, RecordField>> placed;
+    for (const params::Parameter& p : params::catalogue())
+        if (p.position > 0 && p.record == r)
+            placed.push_back({p.position, {p.key, p.code}});
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RecordField> fields;
+    for (const auto& f : placed)
+        fields.push_back(f.second);
+    return fields;
+}
 
 const std::vector<RecordField> kCfm{
     {"Checksum", C::Number},
@@ -132,12 +94,17 @@ QString recordSection(Record r)
 
 const std::vector<RecordField>& recordFields(Record r)
 {
+    static const std::vector<RecordField> cfg = catalogueFields(Record::CFG);
+    static const std::vector<RecordField> cal = catalogueFields(Record::CAL);
+    static const std::vector<RecordField> any = catalogueFields(Record::ANY);
+    static const std::vector<RecordField> r420 = catalogueFields(Record::R420);
+    static const std::vector<RecordField> prn = catalogueFields(Record::PRN);
     switch (r) {
-    case Record::CFG: return kCfg;
-    case Record::CAL: return kCal;
-    case Record::ANY: return kAny;
-    case Record::R420: return k420;
-    case Record::PRN: return kPrn;
+    case Record::CFG: return cfg;
+    case Record::CAL: return cal;
+    case Record::ANY: return any;
+    case Record::R420: return r420;
+    case Record::PRN: return prn;
     case Record::CFM:
     case Record::CF2: return kCfm;
     default: return kNone;

@@ -5,31 +5,21 @@
 // tables: which records come in which order, the fields of each record with
 // the parameter-file key each maps to, and how each field is encoded.
 #include "link/ControlBytes.h"
+#include "params/ParameterCatalogue.h"
 #include <QString>
 #include <array>
 #include <vector>
 
 namespace dalmet::transfer {
 
-// How a field is written on the wire.
-enum class FieldCode {
-    IndexPlusOne, // list index + 1 as decimal digits
-    Number,       // the value itself as decimal digits
-    Flag,         // "1" or "0"
-    Text,         // text as it stands
-    TrimmedText,  // text; the upload trims blanks
-    Quoted,       // text in double quotes
-    Resolution,   // decimal text such as "0.0100", stored as the list item "0.01"
-    Hex,          // two hexadecimal digits of a character code, stored as decimal
-    StreamFormat, // text up to the line end (may hold commas)
-};
+// The records and their field codes are the parameter catalogue's.
+using params::FieldCode;
+using params::Record;
 
 struct RecordField {
     const char* key;
     FieldCode code;
 };
-
-enum class Record { CFG, CAL, ANY, R420, TKT, PRN, CST, CFM, CS2, CF2, TAD };
 
 // The tag as it opens the line, e.g. "[CFG],".
 QString recordTag(Record r);

@@ -1,9 +1,11 @@
 #include "transfer/UploadParser.h"
 
 #include "params/NumberText.h"
+#include "params/ParameterFile.h"
 #include "params/ParameterSet.h"
 #include "transfer/RecordCatalogue.h"
 
+#include <QFileInfo>
 #include <exception>
 
 namespace dalmet::transfer {
@@ -194,6 +196,22 @@ void parseStreamFormat(Record r, const QString& text, Output& out)
 }
 
 } // namespace
+
+UploadFallbacks uploadFallbacksOf(const ParameterSet& set)
+{
+    return {set.Setpoint1, set.Setpoint2, set.EditHeight, set.EditWidth,
+            set.EditTop,   set.EditLeft,  set.EditBottom, set.EditRight};
+}
+
+UploadFallbacks uploadFallbacksOfFile(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        ParameterSet fromFile;
+        if (!readParameterFile(path, fromFile).unreadable)
+            return uploadFallbacksOf(fromFile);
+    }
+    return uploadFallbacksOf(factoryDefaults());
+}
 
 QString cutResolution(const QString& text)
 {

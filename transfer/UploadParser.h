@@ -7,10 +7,14 @@
 
 #include "transfer/FramingBytes.h"
 
+namespace dalmet {
+struct ParameterSet;
+}
+
 namespace dalmet::transfer {
 
-// Editor texts the records do not carry: the setpoints stand in when the
-// indicator leaves them out, and the page size is kept from the editor.
+// Texts of a set that the records do not carry: the setpoints stand in when
+// the indicator leaves them out, and the page size is kept from the set.
 struct UploadFallbacks {
     QString setpoint1;
     QString setpoint2;
@@ -21,6 +25,12 @@ struct UploadFallbacks {
     QString bottom;
     QString right;
 };
+
+// The fallbacks of a set (the editor's values, a backup's).
+UploadFallbacks uploadFallbacksOf(const ParameterSet& set);
+// The fallbacks of the parameter file at path; a new set's when there is no
+// such file or it cannot be read.
+UploadFallbacks uploadFallbacksOfFile(const QString& path);
 
 enum class UploadOutcome {
     Success,

@@ -52,8 +52,13 @@ TParameterForm::TParameterForm(QWidget* parent)
     Pages->setObjectName(QStringLiteral("Pages"));
     ConfigurationPage = buildConfigurationPage();
     Pages->addTab(ConfigurationPage, QStringLiteral("Conf&iguration"));
-    Pages->addTab(buildCalibrationPage(), QStringLiteral("Calib&ration"));
-    Pages->addTab(buildFieldBusPage(), QStringLiteral("FieldBus / &4-20mA"));
+    QWidget* calibration = buildCalibrationPage();
+    Pages->addTab(calibration, QStringLiteral("Calib&ration"));
+    QWidget* fieldBus = buildFieldBusPage();
+    Pages->addTab(fieldBus, QStringLiteral("FieldBus / &4-20mA"));
+    // The catalogue's parameters that these pages show; the ticket page shows
+    // and stores its own.
+    parameterControls_ = dalmet::ui::parameterControls({ConfigurationPage, calibration, fieldBus});
     // No access key: alt+O belongs to the Open button.
     Pages->addTab(buildCustomOutputPage(), QStringLiteral("Custom Output"));
     Pages->addTab(buildTicketPage(), QStringLiteral("&Format Ticket"));
@@ -77,17 +82,12 @@ TParameterForm::~TParameterForm() = default;
 
 void TParameterForm::connectChangeHandlers()
 {
-    const auto common = [&](QComboBox* list) {
-        connect(list, &QComboBox::currentIndexChanged, this, &TParameterForm::ParameterChanged);
-    };
-    for (QComboBox* list : {DisplayRate, ZeroRange, SleepMode, BackLight, TimeInSeconds, OperatingMode,
-                            CustomResolution, PrintMode2, Com1Baud, Com1DataBits, Com1Parity, Com1StopBits, Com2Baud,
-                            Com2DataBits, Com2Parity, Com2StopBits, AZTracking, MotionBand, DivisionSize, Filter,
-                            AutoTareMode, NEBusBaud, NEBusType, NEBusEndian, _4to20_Enabled, _4to20_Mode})
-        common(list);
-    for (QLineEdit* edit : {CustomName, CustomFactor, ScaleCapacity, NEBusID, _4to20_Low, _4to20_High, Setpoint1,
-                            Setpoint2})
-        connect(edit, &QLineEdit::textChanged, this, &TParameterForm::ParameterChanged);
+    // Every parameter's control reports a change; those below have handlers of their own.
+    const QList<QWidget*> ownHandler = {TimeEdit, PrimaryUnits, Interface1, Interface2, PrintMode1, NEEthernet,
+                                        RadioLB, RadioOZ, RadioLBOZ, RadioKG, RadioGM, RadioCustom};
+    for (const dalmet::ui::ParameterControl& c : parameterControls_)
+        if (!ownHandler.contains(c.control))
+            dalmet::ui::onParameterChange(c, this, [this] { ParameterChanged(); });
     for (QRadioButton* option : {NEFieldBus, NEEthernet})
         connect(option, &QRadioButton::toggled, this, &TParameterForm::ParameterChanged);
     for (QCheckBox* unit : {RadioLB, RadioOZ, RadioLBOZ, RadioKG, RadioGM, RadioCustom})
@@ -151,52 +151,8 @@ void TParameterForm::PrintModeChange()
 ParameterSet TParameterForm::currentValues() const
 {
     ParameterSet s = shown_;
-    s.TimeEdit = TimeEdit->currentIndex();
-    s.DisplayRate = DisplayRate->currentIndex();
-    s.ZeroRange = ZeroRange->currentIndex();
-    s.SleepMode = SleepMode->currentIndex();
-    s.BackLight = BackLight->currentIndex();
-    s.TimeInSeconds = TimeInSeconds->currentIndex();
-    s.OperatingMode = OperatingMode->currentIndex();
-    s.RadioLB = RadioLB->isChecked();
-    s.RadioKG = RadioKG->isChecked();
-    s.RadioGM = RadioGM->isChecked();
-    s.RadioOZ = RadioOZ->isChecked();
-    s.RadioLBOZ = RadioLBOZ->isChecked();
-    s.RadioCustom = RadioCustom->isChecked();
-    s.CustomName = CustomName->text();
-    s.CustomFactor = CustomFactor->text();
-    s.CustomResolution = CustomResolution->currentIndex();
-    s.Interface1 = Interface1->currentIndex();
-    s.PrintMode1 = PrintMode1->currentIndex();
-    s.Com1Baud = Com1Baud->currentIndex();
-    s.Com1Parity = Com1Parity->currentIndex();
-    s.Com1StopBits = Com1StopBits->currentIndex();
-    s.Com1DataBits = Com1DataBits->currentIndex();
-    s.Interface2 = Interface2->currentIndex();
-    s.PrintMode2 = PrintMode2->currentIndex();
-    s.Com2Baud = Com2Baud->currentIndex();
-    s.Com2Parity = Com2Parity->currentIndex();
-    s.Com2StopBits = Com2StopBits->currentIndex();
-    s.Com2DataBits = Com2DataBits->currentIndex();
-    s.ScaleCapacity = ScaleCapacity->text();
-    s.PrimaryUnits = PrimaryUnits->currentIndex();
-    s.AZTracking = AZTracking->currentIndex();
-    s.MotionBand = MotionBand->currentIndex();
-    s.DivisionSize = DivisionSize->currentIndex();
-    s.Filter = Filter->currentIndex();
-    s.AutoTareMode = AutoTareMode->currentIndex();
-    s.NEBusID = NEBusID->text();
-    s.NEBusBaud = NEBusBaud->currentIndex();
-    s.NEBusType = NEBusType->currentIndex();
-    s.NEBusEndian = NEBusEndian->currentIndex();
-    s.NEEthernet = NEEthernet->isChecked();
-    s._4to20_Enabled = _4to20_Enabled->currentIndex();
-    s._4to20_Low = _4to20_Low->text();
-    s._4to20_High = _4to20_High->text();
-    s._4to20_Mode = _4to20_Mode->currentIndex();
-    s.Setpoint1 = Setpoint1->text();
-    s.Setpoint2 = Setpoint2->text();
+    for (const dalmet::ui::ParameterControl& c : parameterControls_)
+        dalmet::ui::collectParameter(c, s);
     TicketPage->storeValues(&s);
     s.TempCom1 = CustomOutput->definition(0);
     s.TempCom2 = CustomOutput->definition(1);
@@ -206,57 +162,12 @@ ParameterSet TParameterForm::currentValues() const
 void TParameterForm::showValues(const ParameterSet& s)
 {
     shown_ = s;
-    selectIndex(TimeEdit, s.TimeEdit);
-    DateEdit->setText(dalmet::dateDisplayText(QDate::currentDate()));
-    selectIndex(DisplayRate, s.DisplayRate);
-    selectIndex(ZeroRange, s.ZeroRange);
-    selectIndex(SleepMode, s.SleepMode);
-    selectIndex(BackLight, s.BackLight);
-    selectIndex(TimeInSeconds, s.TimeInSeconds);
-    selectIndex(OperatingMode, s.OperatingMode);
-    RadioLB->setChecked(s.RadioLB);
-    RadioKG->setChecked(s.RadioKG);
-    RadioGM->setChecked(s.RadioGM);
-    RadioOZ->setChecked(s.RadioOZ);
-    RadioLBOZ->setChecked(s.RadioLBOZ);
-    RadioCustom->setChecked(s.RadioCustom);
-    CustomGroup->setEnabled(s.RadioCustom);
-    CustomName->setText(s.CustomName);
-    CustomFactor->setText(s.CustomFactor);
-    selectIndex(CustomResolution, s.CustomResolution);
-    selectIndex(Interface1, s.Interface1);
-    selectIndex(PrintMode1, s.PrintMode1);
-    selectIndex(Com1Baud, s.Com1Baud);
-    selectIndex(Com1Parity, s.Com1Parity);
-    selectIndex(Com1StopBits, s.Com1StopBits);
-    selectIndex(Com1DataBits, s.Com1DataBits);
-    selectIndex(Interface2, s.Interface2);
-    selectIndex(PrintMode2, s.PrintMode2);
-    selectIndex(Com2Baud, s.Com2Baud);
-    selectIndex(Com2Parity, s.Com2Parity);
-    selectIndex(Com2StopBits, s.Com2StopBits);
-    selectIndex(Com2DataBits, s.Com2DataBits);
-
-    ScaleCapacity->setText(s.ScaleCapacity);
-    selectIndex(AZTracking, s.AZTracking);
-    selectIndex(MotionBand, s.MotionBand);
-    selectIndex(Filter, s.Filter);
-    selectIndex(AutoTareMode, s.AutoTareMode);
-    selectIndex(PrimaryUnits, s.PrimaryUnits);
+    // The division list of the set's unit, before its size is selected.
     fillDivisionList(s.PrimaryUnits);
-    selectIndex(DivisionSize, s.DivisionSize);
-
-    NEBusID->setText(s.NEBusID);
-    selectIndex(NEBusBaud, s.NEBusBaud);
-    selectIndex(NEBusType, s.NEBusType);
-    selectIndex(NEBusEndian, s.NEBusEndian);
-    (s.NEEthernet ? NEEthernet : NEFieldBus)->setChecked(true);
-    selectIndex(_4to20_Enabled, s._4to20_Enabled);
-    _4to20_Low->setText(s._4to20_Low);
-    _4to20_High->setText(s._4to20_High);
-    selectIndex(_4to20_Mode, s._4to20_Mode);
-    Setpoint1->setText(s.Setpoint1);
-    Setpoint2->setText(s.Setpoint2);
+    for (const dalmet::ui::ParameterControl& c : parameterControls_)
+        dalmet::ui::showParameter(c, s);
+    DateEdit->setText(dalmet::dateDisplayText(QDate::currentDate()));
+    CustomGroup->setEnabled(s.RadioCustom);
 
     TicketPage->showValues(s);
     showKeptPages(s);

@@ -7,6 +7,7 @@
 #include "station/SafeDownload.h"
 #include "transfer/DownloadBuilder.h"
 #include "transfer/TransferExchange.h"
+#include "ui/ParamsControls.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -221,5 +222,6 @@ private:
     QTimer* cancelReturns_ = nullptr;
 
     dalmet::ParameterSet shown_; // values of the pages that have no controls yet
+    std::vector<dalmet::ui::ParameterControl> parameterControls_;
     std::unique_ptr<dalmet::ParameterEditorSession> session_;
 };

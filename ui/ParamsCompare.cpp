@@ -54,8 +54,7 @@ void TParameterForm::FileRestoreClick()
     // A backup is sent as if it had just been opened in the editor.
     const bool twoOutputs = downloadEditorState().twoCustomOutputs;
     r.editor = downloadStateForOpenedFile(set, twoOutputs ? 2 : 1);
-    r.fallbacks = {set.Setpoint1, set.Setpoint2, set.EditHeight, set.EditWidth,
-                   set.EditTop,   set.EditLeft,  set.EditBottom, set.EditRight};
+    r.fallbacks = dalmet::transfer::uploadFallbacksOf(set);
     r.secondOutput = twoOutputs;
     openCompareWindow(r);
 }

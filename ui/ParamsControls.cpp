@@ -3,6 +3,9 @@
 #include "customoutput/Wrappers.h"
 #include "platform/gui/NoControlCharacters.h"
 
+#include <QAbstractButton>
+#include <QRadioButton>
+
 namespace dalmet::ui {
 
 namespace {
@@ -74,6 +77,62 @@ QLineEdit* byteTextEdit(QWidget* parent, const char* name, int maxLength)
 void selectIndex(QComboBox* list, int index)
 {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+std::vector<ParameterControl> parameterControls(const std::vector<QWidget*>& pages)
+{
+    std::vector<ParameterControl> found;
+    for (const params::Parameter& p : params::catalogue())
+        for (QWidget* page : pages)
+            if (auto* control = page->findChild<QWidget*>(QLatin1String(p.control))) {
+                found.push_back({&p, control});
+                break;
+            }
+    return found;
+}
+
+void showParameter(const ParameterControl& c, const ParameterSet& set)
+{
+    const params::Parameter& p = *c.parameter;
+    if (auto* list = qobject_cast<QComboBox*>(c.control)) {
+        selectIndex(list, params::indexOf(set, p));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(c.control)) {
+        edit->setText(params::textOf(set, p));
+    } else if (auto* option = qobject_cast<QRadioButton*>(c.control)) {
+        if (params::flagOf(set, p)) {
+            option->setChecked(true);
+            return;
+        }
+        // An option cannot be switched off by itself: its partner is checked.
+        for (auto* other : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (other != option) {
+                other->setChecked(true);
+                return;
+            }
+    } else if (auto* box = qobject_cast<QAbstractButton*>(c.control)) {
+        box->setChecked(params::flagOf(set, p));
+    }
+}
+
+void collectParameter(const ParameterControl& c, ParameterSet& set)
+{
+    const params::Parameter& p = *c.parameter;
+    if (auto* list = qobject_cast<QComboBox*>(c.control))
+        params::setIndex(set, p, list->currentIndex());
+    else if (auto* edit = qobject_cast<QLineEdit*>(c.control))
+        params::setText(set, p, edit->text());
+    else if (auto* box = qobject_cast<QAbstractButton*>(c.control))
+        params::setFlag(set, p, box->isChecked());
+}
+
+void onParameterChange(const ParameterControl& c, QObject* receiver, const std::function<void()>& changed)
+{
+    if (auto* list = qobject_cast<QComboBox*>(c.control))
+        QObject::connect(list, &QComboBox::currentIndexChanged, receiver, changed);
+    else if (auto* edit = qobject_cast<QLineEdit*>(c.control))
+        QObject::connect(edit, &QLineEdit::textChanged, receiver, changed);
+    else if (auto* box = qobject_cast<QAbstractButton*>(c.control))
+        QObject::connect(box, &QAbstractButton::toggled, receiver, changed);
 }
 
 } // namespace dalmet::ui

@@ -1,9 +1,13 @@
 #pragma once
 // Small helpers that build the parameter editor's controls.
+#include "params/ParameterCatalogue.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
 #include <QValidator>
+#include <functional>
+#include <vector>
 
 namespace dalmet::ui {
 
@@ -22,5 +26,21 @@ QLineEdit* byteTextEdit(QWidget* parent, const char* name, int maxLength);
 
 // Selects index in the list, or nothing when index is outside it.
 void selectIndex(QComboBox* list, int index);
+
+// A catalogue parameter and the editor control that shows it: a list, a
+// check box or option button, or an edit.
+struct ParameterControl {
+    const params::Parameter* parameter;
+    QWidget* control;
+};
+// The controls of the catalogue's parameters found on the given pages, by
+// the control names the catalogue gives, in catalogue order.
+std::vector<ParameterControl> parameterControls(const std::vector<QWidget*>& pages);
+// Puts the set's value into the control, and back. An option button that is
+// off hands its check to the other option of its group.
+void showParameter(const ParameterControl& c, const ParameterSet& set);
+void collectParameter(const ParameterControl& c, ParameterSet& set);
+// Calls changed whenever the user (or the program) changes the control's value.
+void onParameterChange(const ParameterControl& c, QObject* receiver, const std::function<void()>& changed);
 
 } // namespace dalmet::ui

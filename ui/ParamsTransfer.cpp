@@ -198,8 +198,7 @@ void TParameterForm::serveMessages() { QCoreApplication::processEvents(QEventLoo
 
 UploadFallbacks TParameterForm::uploadFallbacks() const
 {
-    const ParameterSet v = currentValues();
-    return {v.Setpoint1, v.Setpoint2, v.EditHeight, v.EditWidth, v.EditTop, v.EditLeft, v.EditBottom, v.EditRight};
+    return dalmet::transfer::uploadFallbacksOf(currentValues());
 }
 
 DownloadEditorState TParameterForm::downloadEditorState() const

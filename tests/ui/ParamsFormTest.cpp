@@ -179,6 +179,19 @@ TEST_F(ParamsFormTest, EveryControlShowsAndGivesBackItsField)
     EXPECT_FALSE(form.session().isModified());
 }
 
+TEST_F(ParamsFormTest, ASetOnTheFieldBusChecksThatOptionAfterOneOnEthernet)
+{
+    ParameterSet s = factoryDefaults();
+    s.NEEthernet = true;
+    form.session().whileLoading([&] { form.showValues(s); });
+    ASSERT_TRUE(form.NEEthernet->isChecked());
+    s.NEEthernet = false;
+    form.session().whileLoading([&] { form.showValues(s); });
+    EXPECT_TRUE(form.NEFieldBus->isChecked());
+    EXPECT_FALSE(form.NEEthernet->isChecked());
+    EXPECT_FALSE(form.currentValues().NEEthernet);
+}
+
 TEST_F(ParamsFormTest, NewThenExitAsksToSave)
 {
     runModal([&] {
