@@ -1,6 +1,7 @@
 // Program entry: one running copy, the five windows in their order, the
 // program-wide exception policy, and SIGTERM taken as a close. Arguments are
 // ignored; the exit code is 0 on every path.
+#include "platform/Console.h"
 #include "platform/InstanceLock.h"
 #include "platform/Prompter.h"
 #include "platform/TerminationRequest.h"
@@ -10,7 +11,6 @@
 #include "ui/Main.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -46,18 +46,6 @@ private:
     }
     bool dying_ = false;
 };
-
-// Peak resident memory of this process in kB (VmHWM).
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 } // namespace
 
@@ -105,7 +93,7 @@ int main(int argc, char** argv)
             // For the start-up benchmark: report once the window has been shown
             // and painted, then leave.
             QTimer::singleShot(0, main, [] {
-                std::printf("shown peak_rss_kb=%ld\n", peakRssKb());
+                std::printf("shown peak_rss_kb=%lld\n", static_cast<long long>(dalmet::console::peakMemoryKiB()));
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

@@ -1,30 +1,9 @@
 #include "cli/CliContext.h"
 
+#include "platform/Console.h"
 #include "platform/StandardOutput.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QSocketNotifier>
-#include <atomic>
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace dalmet::cli {
-
-namespace {
-std::atomic<int> gInterrupted{0};
-int gWakePipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    gInterrupted.fetch_add(1);
-    if (gWakePipe[1] >= 0) {
-        const char c = 1;
-        [[maybe_unused]] const auto n = ::write(gWakePipe[1], &c, 1);
-    }
-}
-} // namespace
 
 void CliContext::error(const QString& message) const
 {
@@ -54,28 +33,9 @@ int CliContext::outputFailureExit() const
     return kExitLine;
 }
 
-bool interrupted() { return gInterrupted.load() > 0; }
-int interruptions() { return gInterrupted.load(); }
-void resetInterrupted() { gInterrupted.store(0); }
-
-void installInterruptHandlers()
-{
-    if (gWakePipe[0] < 0 && ::pipe(gWakePipe) == 0) {
-        for (int fd : gWakePipe)
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        // The signal's byte wakes a waiting event loop, so a wait notices it at once.
-        auto* notifier = new QSocketNotifier(gWakePipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-            char buf[16];
-            while (::read(gWakePipe[0], buf, sizeof buf) > 0) {
-            }
-        });
-    }
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-}
+bool interrupted() { return console::interruptions() > 0; }
+int interruptions() { return console::interruptions(); }
+void resetInterrupted() { console::resetInterruptions(); }
+void installInterruptHandlers() { console::countInterruptions(); }
 
 } // namespace dalmet::cli

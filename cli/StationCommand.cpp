@@ -3,9 +3,9 @@
 #include "link/PortSettings.h"
 #include "link/TransferLines.h"
 #include "params/ParameterFile.h"
+#include "platform/Console.h"
 
 #include <QFileInfo>
-#include <csignal>
 
 namespace dalmet::cli {
 
@@ -30,7 +30,7 @@ CommandStation::CommandStation(const CliContext& ctx)
     // A reader that goes away (dalmet-cli upload x | head -1) must not kill
     // the program half way through a transfer, with the indicator left in
     // PC mode: a failed write is noticed instead (CliContext::outputFailed).
-    ::signal(SIGPIPE, SIG_IGN);
+    console::ignoreBrokenPipe();
     auto station = std::make_unique<IndicatorStation>(lineFor(ctx.options));
     station->cancelled = [this] { return interruptions() > spentInterruptions_; };
     station->cancelRefused = [this, &ctx] {

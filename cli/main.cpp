@@ -1,11 +1,11 @@
 // dalmet-cli: the KX480 jobs from a terminal or a script, one command per
 // job. Argument handling and output only; the work is done by the library.
 #include "cli/Arguments.h"
+#include "platform/Console.h"
 #include "platform/StandardOutput.h"
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace dalmet::cli;
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     ctx.out = &out;
     ctx.outDevice = &stdOut;
     ctx.err = &err;
-    ctx.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    ctx.outIsTerminal = dalmet::console::isTerminal(dalmet::console::Stream::Output);
 
     const ParsedArguments parsed = parseArguments(QCoreApplication::arguments().mid(1));
     if (parsed.help) {

@@ -9,10 +9,8 @@
 #include "station/EditorSteps.h"
 #include "station/StationHosts.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <fcntl.h>
-#include <semaphore.h>
-#include <unistd.h>
 
 namespace dalmet {
 
@@ -26,7 +24,7 @@ constexpr int kDownloadSentState = 4; // LinkState::TransferState: the download 
 
 QString stationSemaphoreName()
 {
-    return QStringLiteral("_rgkdgdytkkdn-cli-%1").arg(::getpid());
+    return QStringLiteral("_rgkdgdytkkdn-cli-%1").arg(QCoreApplication::applicationPid());
 }
 
 IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
@@ -55,7 +53,7 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     // line. The name is unlinked at once: nothing is left behind in the
     // system, whatever way this process ends, and the handle keeps working.
     if (station_->semaphore().create())
-        ::sem_unlink(('/' + stationSemaphoreName().toLatin1()).constData());
+        NamedSemaphore::removeName(stationSemaphoreName());
 
     // Connected before the link, so an upload's bytes are seen while the
     // upload still runs.
