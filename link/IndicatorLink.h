@@ -78,6 +78,13 @@ public:
 
     const FrontPanel& panel() const { return panel_; }
     LinkState& state() { return *s_; }
+    // The poll state machine's step; only the link changes it.
+    PollState pollState() const { return pollState_; }
+    // Polling starts afresh on the next tick (the editor closed, a station
+    // starts polling).
+    void restartPolling() { pollState_ = PollState::Restart; }
+    // For tests that start from a step without driving the link there.
+    void setPollStateForTest(PollState state) { pollState_ = state; }
     SerialPort* comPort() const { return port_; }
 
     // Where arrival times come from (milliseconds since the epoch); tests
@@ -87,6 +94,9 @@ public:
     // The transfer fills these in; until then they do nothing.
     void setTransferHooks(TransferHooks* hooks);
     TransferHooks& transferHooks() { return *hooks_; }
+    const TransferHooks& transferHooks() const { return *hooks_; }
+    // The debug monitor, told of its reply line and its time-out.
+    void setDebugReplies(DebugReplies* replies) { debugReplies_ = replies; }
 
 Q_SIGNALS:
     // A display frame was decoded onto the panel; state().FrameText holds it.
@@ -124,6 +134,8 @@ private:
     std::function<qint64()> clock_;
     TransferHooks noHooks_;
     TransferHooks* hooks_ = &noHooks_;
+    DebugReplies* debugReplies_ = nullptr;
+    PollState pollState_ = PollState::Restart;
     FrontPanel panel_;
     bool opening_ = false; // openLink or the port dialog is running
     // The command sent after the last frame, until a frame sends nothing: a

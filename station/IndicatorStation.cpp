@@ -21,7 +21,6 @@ constexpr int kPollIntervalMs = 100;
 constexpr int kParameterIntervalMs = 100;
 constexpr int kDrainLimitMs = 2000;
 constexpr int kLoopCheckMs = 10;
-constexpr int kDownloadSentState = 4; // LinkState::TransferState: the download text has gone
 } // namespace
 
 QString stationSemaphoreName()
@@ -57,7 +56,8 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     connect(port_, &SerialPort::trigger, this, [this](TriggerKind kind, quint16, int) {
         // The indicator's answers: ACK, NAK, "ready", and an upload's text.
         // Display frames are not; they go on whatever the transfer does.
-        if (kind == TriggerKind::Data || (kind == TriggerKind::Avail && state_.TransferState == 2))
+        if (kind == TriggerKind::Data
+            || (kind == TriggerKind::Avail && exchange_->transferState() == TransferState::Uploading))
             replyDeadline_.answered(clock_.elapsed());
     });
     connect(port_, &SerialPort::wrote, this, [this](int count) {
@@ -218,7 +218,7 @@ void IndicatorStation::onPanel()
 
 void IndicatorStation::startPolling()
 {
-    state_.PollState = 0;
+    link_->restartPolling();
     pollTimer_->setInterval(kPollIntervalMs);
     pollTimer_->start();
 }

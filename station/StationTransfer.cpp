@@ -32,7 +32,7 @@ void IndicatorStation::beginTransferSession(const transfer::UploadFallbacks& fal
     // armed would end the transfer before it began, so it goes too.
     pollTimer_->setInterval(0);
     link_->disarmLinkTimer();
-    state_.TransferState = 0;
+    exchange_->resetToIdle();
     host_->editorOpen = true;
     parameterTimer_->start();
     pcModeSent_ = false;
@@ -46,8 +46,8 @@ void IndicatorStation::endTransferSession()
     // As when the editor closes.
     host_->editorOpen = false;
     parameterTimer_->stop();
-    state_.TransferState = 0;
-    state_.PollState = 0;
+    exchange_->resetToIdle();
+    link_->restartPolling();
     pollTimer_->setInterval(kPollIntervalMs);
     drainOutput();
 }
@@ -79,7 +79,7 @@ bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
         *result = resultFromClosingLine();
         return false;
     }
-    if (state_.TransferEvent != 2 || remaining != 0) {
+    if (exchange_->transferEvent() != TransferEvent::Acknowledged || remaining != 0) {
         exchange_->endTransfer(TransferEnd::LineFailed, kNotReady);
         *result = resultFromClosingLine();
         return false;
@@ -131,8 +131,7 @@ void IndicatorStation::tickNowIfDue()
     // acknowledged, or the indicator ready for a requested download.
     const auto due = [this] {
         return host_->editorOpen && parameterTimer_->enabled()
-               && ((state_.TransferEvent == 2 && state_.TransferRequest != 0)
-                   || (state_.TransferEvent == 3 && state_.TransferState == 3));
+               && (exchange_->requestDue(state_.TransferRequest != 0) || exchange_->downloadDue());
     };
     if (due())
         QTimer::singleShot(0, this, [this, due] {

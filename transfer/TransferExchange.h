@@ -4,7 +4,8 @@
 // acknowledgement of PC mode. The receive dispatcher hands it the upload's
 // bytes and the indicator's replies (as TransferHooks); the ParameterTimer
 // tick runs beginTransfer and sendDownload. It reports through the editor's
-// transfer dialog, seen through TransferDialog.
+// transfer dialog, seen through TransferDialog. It owns the transfer's state
+// and last event (TransferHooks holds them for it).
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
 #include "transfer/DownloadBuilder.h"
@@ -103,6 +104,9 @@ public:
     bool leavePcMode(bool evenUnanswered);
     // The indicator acknowledged PC mode and has not left it since.
     bool indicatorInPcMode() const { return inPcMode_; }
+    // The editor opens or closes (a station's transfer session begins or
+    // ends): whatever the transfer was at, it stands idle.
+    void resetToIdle() { setTransferState(TransferState::Idle); }
 
     // Repeats "pcmode" every 500 passes until the acknowledgement, a Cancel,
     // a failed request or 10,000 passes. Returns the passes left (0 when

@@ -23,14 +23,14 @@ void TMainForm::F4OptionsButtonClick()
     // As F3 does: an open tare entry would drop every byte meant for the editor.
     link->cancelTareEntry();
     PollTimer->setInterval(0);
-    state.TransferState = 0;
+    transfer->resetToIdle();
     ParameterTimer->start();
     ParameterForm->ReloadRequest = true;
     ParameterForm->exec();
     // Whatever happened in the editor, the link takes over again.
     debugMonitor->editorClosed();
-    state.TransferState = 0;
-    state.PollState = 0;
+    transfer->resetToIdle();
+    link->restartPolling();
     ParameterTimer->stop();
     PollTimer->setInterval(100);
 }

@@ -249,7 +249,7 @@ void TParameterForm::FileUploadClick()
     int remaining = 0;
     if (!openPcMode(QStringLiteral("Upload"), &remaining))
         return;
-    if (MainForm->state.TransferEvent == 2 && remaining == 0)
+    if (exchange()->transferEvent() == TransferEvent::Acknowledged && remaining == 0)
         exchange()->requestUpload(); // the next ParameterTimer tick sends "u"
 }
 
@@ -295,7 +295,7 @@ void TParameterForm::FileDownloadClick()
     int remaining = 0;
     if (!openPcMode(QStringLiteral("Download"), &remaining))
         return;
-    if (MainForm->state.TransferEvent != 2)
+    if (exchange()->transferEvent() != TransferEvent::Acknowledged)
         return;
     if (remaining != 0) {
         exchange()->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
