@@ -54,16 +54,15 @@ void IndicatorStation::endTransferSession()
 
 bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
 {
-    dialog_->showTransferStatus(true, false, QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what),
-                                false);
+    exchange_->open(QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what));
     pcModeSent_ = true;
     const int remaining =
         exchange_->waitForPcMode(QStringLiteral("Initializing KX480 %1... please wait. ").arg(what));
-    if (dialog_->running && isCancelled()) {
+    if (exchange_->running() && isCancelled()) {
         *result = cancel();
         return false;
     }
-    if (dialog_->running && !lineLost_.isEmpty()) {
+    if (exchange_->running() && !lineLost_.isEmpty()) {
         exchange_->endTransfer(TransferEnd::LineFailed, kPortError, lineLost_);
         *result = resultFromClosingLine();
         return false;
@@ -74,7 +73,7 @@ bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
         *result = resultFromClosingLine();
         return false;
     }
-    if (!dialog_->running) {
+    if (!exchange_->running()) {
         // The indicator's NAK, or the port or the semaphore refused.
         *result = resultFromClosingLine();
         return false;
@@ -93,8 +92,8 @@ TransferResult IndicatorStation::runToClosingLine()
 {
     replyDeadline_.setLimit(replyTimeoutMs);
     replyDeadline_.start(clock_.elapsed());
-    runUntil([&] { return !dialog_->running || replyDeadline_.expired(clock_.elapsed()); }, -1);
-    if (!dialog_->running)
+    runUntil([&] { return !exchange_->running() || replyDeadline_.expired(clock_.elapsed()); }, -1);
+    if (!exchange_->running())
         return resultFromClosingLine();
     if (isCancelled())
         return cancel();

@@ -35,9 +35,17 @@ TransferExchange::TransferExchange(const TransferParts& parts)
 
 qint64 TransferExchange::nowMs() const { return clockMs ? clockMs() : clock_.elapsed(); }
 
+void TransferExchange::open(const QString& firstLine)
+{
+    p_.dialog->showTransferStatus(true, false, firstLine, false);
+    running_ = true;
+}
+
 void TransferExchange::status(const QString& text, bool closing)
 {
     p_.dialog->showTransferStatus(false, closing, text, false);
+    if (closing)
+        running_ = false;
     // A reply after the user's Cancel is shown, but the Cancel stays the end.
     if (outcome_.end == TransferEnd::Cancelled)
         return;
@@ -49,6 +57,7 @@ void TransferExchange::status(const QString& text, bool closing)
 void TransferExchange::endTransfer(TransferEnd end, const QString& closingLine, const QString& detail)
 {
     p_.dialog->showTransferStatus(false, true, closingLine, false);
+    running_ = false;
     if (outcome_.end == TransferEnd::Cancelled)
         return;
     lines_ << closingLine;
@@ -217,7 +226,7 @@ int TransferExchange::waitForPcMode(const QString& passText)
     textSent_ = false;
     inPcMode_ = false;
     while (remaining > 0 && goOn) {
-        if (!p_.dialog->transferRunning())
+        if (!running_ || p_.dialog->abandoned())
             break;
         if (remaining % kPassesPerRequest == 0) {
             releaseSemaphore();

@@ -33,8 +33,9 @@ public:
     // open: empty the box and show the dialog running; closing: the transfer
     // ended (Cancel becomes OK); replaceLast: the text replaces the last line.
     virtual void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) = 0;
-    // The dialog's button still reads "Cancel".
-    virtual bool transferRunning() const = 0;
+    // Nobody waits for the transfer any more (the editor was closed, the
+    // program was interrupted): a wait ends at its next pass.
+    virtual bool abandoned() const { return false; }
     // Serves pending window messages (the receive handler, timers, clicks).
     virtual void serveMessages() = 0;
     // The editor's texts an upload falls back on.
@@ -63,6 +64,12 @@ public:
     static const QString kUploadComplete; // "Upload Complete!"
 
     explicit TransferExchange(const TransferParts& parts);
+
+    // Opens the dialog with its first line: a transfer runs from now until
+    // its closing line (its end, or the user's Cancel through endTransfer).
+    void open(const QString& firstLine);
+    // A transfer runs: opened and not yet ended or called off.
+    bool running() const { return running_; }
 
     // Sends "pcmode" and takes the semaphore; false (with a closing line) when
     // the port or the semaphore is not there.
@@ -170,6 +177,7 @@ private:
     // written that file since.
     QByteArray downloadText_;
     bool waitRanOut_ = false;
+    bool running_ = false;
     bool inPcMode_ = false;
     bool cancelled_ = false;
     bool textOnItsWay_ = false;

@@ -231,7 +231,11 @@ int TParameterForm::waitForPcMode(const QString& passText)
 // ended here (no port, or no answer within the wait).
 bool TParameterForm::openPcMode(const QString& what, int* remaining)
 {
-    showTransferStatus(true, false, QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what), false);
+    const QString firstLine = QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what);
+    if (TransferExchange* t = exchange())
+        t->open(firstLine);
+    else
+        showTransferStatus(true, false, firstLine, false);
     *remaining = waitForPcMode(QStringLiteral("Initializing KX480 %1... please wait. ").arg(what));
     TransferExchange* t = exchange();
     if (!t)

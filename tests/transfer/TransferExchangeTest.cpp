@@ -34,7 +34,6 @@ struct RecordedDialog : TransferDialog {
         }
         history << (closing ? QStringLiteral("closing:") : QString()) + text;
     }
-    bool transferRunning() const override { return running; }
     void serveMessages() override
     {
         ++served;
@@ -532,7 +531,7 @@ TEST_F(TransferExchangeTest, TimerNotificationDuringATransferIsATimeout)
 TEST_F(TransferExchangeTest, WaitEndsWithTheAcknowledgement)
 {
     connect();
-    dialog.showTransferStatus(true, false, "Initializing KX480 Upload... please wait.  ", false);
+    exchange->open("Initializing KX480 Upload... please wait.  ");
     dialog.onServe = [&](int served) {
         if (served == 3)
             port.feed(QByteArray(1, ACK));
@@ -553,7 +552,7 @@ TEST_F(TransferExchangeTest, WaitEndsWithTheAcknowledgement)
 TEST_F(TransferExchangeTest, SilentWaitRepeatsTheRequestWithATurningSpinner)
 {
     connect();
-    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->open("opening  ");
     const int remaining = exchange->waitForPcMode("P ");
     EXPECT_EQ(remaining, 0);
     EXPECT_TRUE(exchange->waitRanOut());
@@ -568,10 +567,10 @@ TEST_F(TransferExchangeTest, SilentWaitRepeatsTheRequestWithATurningSpinner)
 TEST_F(TransferExchangeTest, CancelEndsTheWaitAndSendsNoRequest)
 {
     connect();
-    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->open("opening  ");
     dialog.onServe = [&](int served) {
         if (served == 5)
-            dialog.showTransferStatus(false, true, "Action Cancelled", false);
+            exchange->endTransfer(TransferEnd::Cancelled, "Action Cancelled");
     };
     const int remaining = exchange->waitForPcMode("P ");
     EXPECT_GT(remaining, 0);
@@ -586,7 +585,7 @@ TEST_F(TransferExchangeTest, CancelEndsTheWaitAndSendsNoRequest)
 TEST_F(TransferExchangeTest, FailedRequestEndsTheWaitAtOnce)
 {
     port.setPortNumber(1); // selected but not open
-    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->open("opening  ");
     exchange->waitForPcMode("P ");
     EXPECT_EQ(dialog.served, 1);
     EXPECT_EQ(dialog.lines.join("|").toStdString(), "P |Error Opening Communications Port.");
@@ -704,7 +703,7 @@ protected:
     void enterPcMode()
     {
         connect();
-        dialog.showTransferStatus(true, false, "opening  ", false);
+        exchange->open("opening  ");
         dialog.served = 0;
         dialog.onServe = [&](int served) {
             if (served == 1)
@@ -717,7 +716,7 @@ protected:
     }
     void cancel()
     {
-        dialog.showTransferStatus(false, true, "Action Cancelled", false);
+        exchange->endTransfer(TransferEnd::Cancelled, "Action Cancelled");
         exchange->cancel();
     }
 };
@@ -768,7 +767,7 @@ TEST_F(CancelTest, DuringAnUploadItsLateTextIsNeitherTakenNorAnswered)
 TEST_F(CancelTest, DuringTheWaitALateAcknowledgementIsAnsweredWithNak)
 {
     connect();
-    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->open("opening  ");
     dialog.onServe = [&](int served) {
         if (served == 5)
             cancel();
