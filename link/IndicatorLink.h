@@ -3,6 +3,7 @@
 // dispatcher, the display frame and the front-panel keys. It works on the main
 // window's shared LinkState and ports and talks back through LinkHost's
 // interfaces. The window forwards its handlers here.
+#include "link/DisplayReading.h"
 #include "link/FrontPanel.h"
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
@@ -77,6 +78,8 @@ public:
     void cancelTareEntry();
 
     const FrontPanel& panel() const { return panel_; }
+    // The reading the display shows now (its time is the frame's arrival).
+    const DisplayReading& shownReading() const { return shown_; }
     LinkState& state() { return *s_; }
     // The poll state machine's step; only the link changes it.
     PollState pollState() const { return pollState_; }
@@ -101,10 +104,11 @@ public:
 Q_SIGNALS:
     // A display frame was decoded onto the panel; state().FrameText holds it.
     void frameDecoded();
-    // A complete display frame was cut from the received bytes, at arrivedMs
-    // (ms since the epoch): every one, in order, also those the display
-    // skips because a newer one came before its tick.
-    void frameReceived(const QByteArray& frame, qint64 arrivedMs);
+    // A complete display frame was cut from the received bytes and decoded,
+    // with its arrival time: every one, in order, also those the display
+    // skips because a newer one came before its tick. Each frame is decoded
+    // here once; the display's tick takes the newest without decoding again.
+    void frameReceived(const dalmet::DisplayReading& reading);
 
 private:
     void pollStep();
@@ -137,6 +141,8 @@ private:
     DebugReplies* debugReplies_ = nullptr;
     PollState pollState_ = PollState::Restart;
     FrontPanel panel_;
+    DisplayReading newest_; // the newest frame received
+    DisplayReading shown_;  // the frame the display shows
     bool opening_ = false; // openLink or the port dialog is running
     // The command sent after the last frame, until a frame sends nothing: a
     // write error that the port reports late belongs to it.

@@ -4,6 +4,7 @@
 #include "link/IndicatorLink.h"
 
 #include "link/CommandQueue.h"
+#include "link/DisplayReading.h"
 #include "link/FrameDecoder.h"
 #include "link/TransferLines.h"
 #include "platform/Timer.h"
@@ -132,9 +133,15 @@ void IndicatorLink::displayPath(int n)
     s.RxAccumulator = incompleteFrameTail(s.RxAccumulator);
     pollTimer_->start();
     // Last: whoever takes them finds the display's state already settled.
-    const qint64 arrivedMs = clock_();
+    const QDateTime arrived = QDateTime::fromMSecsSinceEpoch(clock_());
+    QList<DisplayReading> readings;
+    readings.reserve(frames.size());
     for (const QByteArray& f : frames)
-        Q_EMIT frameReceived(f, arrivedMs);
+        readings << readingFromFrame(f, arrived);
+    if (!readings.isEmpty())
+        newest_ = readings.last();
+    for (const DisplayReading& r : readings)
+        Q_EMIT frameReceived(r);
 }
 
 void IndicatorLink::dataMatched(quint16 handle)

@@ -77,9 +77,7 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     parts.env = host_.get();
     parts.view = host_.get();
     link_ = std::make_unique<IndicatorLink>(parts);
-    connect(link_.get(), &IndicatorLink::frameReceived, this, [this](const QByteArray& frame, qint64 arrivedMs) {
-        Q_EMIT frameReceived(readingFromFrame(frame, QDateTime::fromMSecsSinceEpoch(arrivedMs)));
-    });
+    connect(link_.get(), &IndicatorLink::frameReceived, this, &IndicatorStation::frameReceived);
     // Connected after the link, so this runs once the link has handled the bytes.
     connect(port_, &SerialPort::trigger, this, [this](TriggerKind, quint16, int) { tickNowIfDue(); });
 
@@ -212,7 +210,9 @@ void IndicatorStation::onPanel()
         return;
     lastSpinner_ = state_.SpinnerIndex;
     ++frames_;
-    lastReading_ = readingFromFrame(state_.FrameText, QDateTime::currentDateTime());
+    // The frame as the link decoded it, at the time it is shown.
+    lastReading_ = link_->shownReading();
+    lastReading_.time = QDateTime::currentDateTime();
     Q_EMIT frameDecoded(lastReading_);
 }
 

@@ -13,7 +13,7 @@
 #include "link/LinkState.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/Waiter.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "station/LineSettings.h"
 #include "station/ReplyDeadline.h"
 #include "transfer/TransferExchange.h"
@@ -178,4 +178,3 @@ QString stationSemaphoreName();
 
 } // namespace dalmet
 
-Q_DECLARE_METATYPE(dalmet::DisplayReading)

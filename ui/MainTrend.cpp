@@ -3,7 +3,7 @@
 // F5 key) shows the trend window.
 #include "link/FrontPanel.h"
 #include "link/IndicatorLink.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "trend/TrendSession.h"
 #include "ui/Main.h"
 #include "ui/trend/TrendWindow.h"
@@ -53,9 +53,7 @@ void TMainForm::buildTrend()
     Trend = new trend::TrendSession(this);
     Trend->setObjectName(QStringLiteral("TrendSession"));
     // Every frame as it arrives, not only the one each poll tick shows.
-    connect(link, &IndicatorLink::frameReceived, Trend, [this](const QByteArray& frame, qint64 arrivedMs) {
-        Trend->addReading(readingFromFrame(frame, QDateTime::fromMSecsSinceEpoch(arrivedMs)));
-    });
+    connect(link, &IndicatorLink::frameReceived, Trend, &trend::TrendSession::addReading);
     // "------": the link is silent, or a firmware update holds the line.
     connect(this, &TMainForm::weightChanged, Trend, [this](const QString& text) {
         if (text != kBlankWeight && text != kErrorWeight)

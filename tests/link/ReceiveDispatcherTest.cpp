@@ -76,12 +76,38 @@ protected:
     {
         link->setClock([this] { return now; });
         QObject::connect(link.get(), &IndicatorLink::frameReceived,
-                         [this](const QByteArray& f, qint64 ms) { got.push_back({f, ms}); });
+                         [this](const DisplayReading& r) {
+                             got.push_back({r.frame, r.time.toMSecsSinceEpoch()});
+                             readings.push_back(r);
+                         });
         connect();
     }
     qint64 now = 1'000'000;
     std::vector<Received> got;
+    std::vector<DisplayReading> readings;
 };
+
+TEST_F(ReceivedFrames, EachFrameIsDecodedOnceAndTheDisplayTakesThatReading)
+{
+    port.feed(withEot(frame("12.34", '_', "LB", "NT")));
+    ASSERT_EQ(readings.size(), 1u);
+    const DisplayReading& r = readings[0];
+    EXPECT_EQ(r.weight, "12.34");
+    ASSERT_TRUE(r.value.has_value());
+    EXPECT_DOUBLE_EQ(*r.value, 12.34);
+    EXPECT_EQ(r.unit, "lb");
+    EXPECT_TRUE(r.net);
+    EXPECT_EQ(r.status, "hold");
+    // The tick comes later; what it shows is the reading published at the
+    // frame's arrival, not a second decoding at the tick.
+    now += 70;
+    tick();
+    EXPECT_EQ(panel().Weight, "  12.34");
+    EXPECT_TRUE(panel().lbUnitsArrow);
+    EXPECT_TRUE(panel().NetArrow);
+    EXPECT_EQ(link->shownReading().time.toMSecsSinceEpoch(), 1'000'000);
+    EXPECT_EQ(link->shownReading().frame, frame("12.34", '_', "LB", "NT"));
+}
 
 TEST_F(ReceivedFrames, TwentyFramesInOneSecondAllComeOutWithTheirOwnTimes)
 {
