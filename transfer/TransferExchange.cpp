@@ -50,8 +50,16 @@ void TransferExchange::status(const QString& text, bool closing)
     if (outcome_.end == TransferEnd::Cancelled)
         return;
     lines_ << text;
-    if (closing)
+    if (closing) {
         outcome_ = outcomeOf(text);
+        reportEnd();
+    }
+}
+
+void TransferExchange::reportEnd()
+{
+    if (onEnded)
+        onEnded(outcome());
 }
 
 void TransferExchange::endTransfer(TransferEnd end, const QString& closingLine, const QString& detail)
@@ -62,6 +70,7 @@ void TransferExchange::endTransfer(TransferEnd end, const QString& closingLine, 
         return;
     lines_ << closingLine;
     outcome_ = {end, closingLine, detail};
+    reportEnd();
 }
 
 TransferResult TransferExchange::outcome() const

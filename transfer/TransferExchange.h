@@ -137,6 +137,10 @@ public:
     // the dialog and kept as the outcome.
     void endTransfer(TransferEnd end, const QString& closingLine, const QString& detail = QString());
 
+    // Called with the outcome each time a transfer ends: its closing line,
+    // or the user's Cancel (a reply after a Cancel changes nothing).
+    std::function<void(const TransferResult&)> onEnded;
+
     // The parameter-file lines of the last upload.
     const QStringList& uploadList() const { return uploadList_; }
     // The record lines of the last upload as the indicator sent them (empty
@@ -158,6 +162,7 @@ private:
     void status(const QString& text, bool closing);
     // The outcome a closing line stands for, from the lines before it.
     TransferResult outcomeOf(const QString& closingLine) const;
+    void reportEnd();
     void finishUpload(bool parsed);
     void keepBadUpload(const QByteArray& text);
     void releaseSemaphore();

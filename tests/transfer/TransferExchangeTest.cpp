@@ -502,16 +502,24 @@ TEST_F(TransferExchangeTest, EveryEndIsOneTypedOutcomeWithItsReason)
          },
          TransferEnd::Cancelled, "Action Cancelled", ""},
     };
+    std::vector<TransferResult> reported;
+    exchange->onEnded = [&](const TransferResult& r) { reported.push_back(r); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exchange->waitForPcMode(QString()); // a new transfer: nothing from the last one counts
         port.close();
         dialog.history.clear();
+        reported.clear();
         c.run();
         const TransferResult r = exchange->outcome();
         EXPECT_EQ(int(r.end), int(c.end));
         EXPECT_EQ(r.closingLine, QString::fromLatin1(c.closing));
         EXPECT_EQ(r.detail, QString::fromLatin1(c.detail));
+        // Reported once, as it ended.
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(int(reported[0].end), int(c.end));
+        EXPECT_EQ(reported[0].closingLine, QString::fromLatin1(c.closing));
+        EXPECT_EQ(reported[0].detail, QString::fromLatin1(c.detail));
         port.close();
     }
 }
