@@ -21,7 +21,7 @@
 #include "link/IndicatorLink.h"
 #include "sim/Indicator.h"
 #include "sim/PtyDriver.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "trend/TrendSession.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"

@@ -6,7 +6,7 @@
 //   --csv:  the figures as text on standard error, so standard output stays
 //           one CSV table
 #include "cli/CliContext.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "trend/Statistics.h"
 
 #include <QHash>

@@ -6,7 +6,7 @@
 //           "unit":"lb","mode":"gross","status":"stable","frame":"  12.50 LB GR    "}
 //          value is null when the display shows no number, unit null when
 //          no unit is lit; frame is the 17 characters as they came.
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 
 #include <QByteArray>
 #include <QString>

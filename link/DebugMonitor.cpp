@@ -42,6 +42,9 @@ DebugMonitor::DebugMonitor(IndicatorLink& link, Timer& debugTimer, Waiter& waite
     , waiter_(waiter)
     , view_(view)
 {
+    // The link tells the monitor of its replies only while DebugTimer runs,
+    // so it never calls a monitor that has gone with its window.
+    link_.setDebugReplies(this);
 }
 
 void DebugMonitor::DebugAnyBusClick()
@@ -55,7 +58,7 @@ void DebugMonitor::DebugAnyBusClick()
     view_.setDebugLine(QString());
     view_.setDebugFlag(true);
     DebugDiscardFirst = true;
-    s.DebugReplyState = kSendPoll;
+    replyState_ = DebugReplyState::SendPoll;
     // A wait left over from the paused front-panel poll would cut the first
     // reply's time short.
     s.WaitTicks = 0;
@@ -84,9 +87,9 @@ void DebugMonitor::DebugTimerTimer()
     LinkState& s = link_.state();
     timer_.setInterval(0); // no tick while this pass runs
     if (!view_.debugFlag())
-        s.DebugReplyState = kIdle;
-    switch (s.DebugReplyState) {
-    case kSendPoll: {
+        replyState_ = DebugReplyState::Idle;
+    switch (replyState_) {
+    case DebugReplyState::SendPoll: {
         SerialPort* port = link_.comPort();
         if (port->isOpen()) {
             if (DebugDiscardFirst)
@@ -94,15 +97,15 @@ void DebugMonitor::DebugTimerTimer()
             link_.armLinkTimer(kReplyTicks);
             port->putChar(kEnq);
         }
-        s.DebugReplyState = kWaiting;
+        replyState_ = DebugReplyState::Waiting;
         break;
     }
-    case kWaiting:
+    case DebugReplyState::Waiting:
         if (++s.WaitTicks < kReplyTicks)
             break;
         s.WaitTicks = 0;
         [[fallthrough]];
-    case kNoReply:
+    case DebugReplyState::NoReply:
         s.TimeoutCount = 0;
         s.WaitTicks = 0;
         view_.setDebugLine(QStringLiteral("<<No Response>>"));
@@ -110,16 +113,16 @@ void DebugMonitor::DebugTimerTimer()
         view_.setDebugFlag(false);
         letGoOfLinkTimer();
         break;
-    case kLineArrived:
+    case DebugReplyState::LineArrived:
         if (!DebugDiscardFirst)
             view_.setDebugLine(debugReplyText(s.RxAccumulator));
         DebugDiscardFirst = false;
         s.RxAccumulator.clear();
         s.TimeoutCount = 0;
         s.WaitTicks = 0;
-        s.DebugReplyState = kSendPoll;
+        replyState_ = DebugReplyState::SendPoll;
         break;
-    default:
+    case DebugReplyState::Idle:
         break;
     }
     if (view_.debugFlag()) {

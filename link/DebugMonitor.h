@@ -2,9 +2,12 @@
 // The fieldbus debug monitor: while it runs, the PC polls the indicator with
 // ENQ over the link and shows each reply line on the editor's FieldBus page.
 // It shares the link's receive buffer and poll counters; the receive
-// dispatcher collects the reply and says when a line (CR) has arrived or the
-// link's timer ran out (DebugReplyState 3 and 4). The window owns DebugTimer
-// and forwards the button and the timer tick here.
+// dispatcher collects the reply and tells the monitor when a line (CR) has
+// arrived or the link's timer ran out. The window owns DebugTimer and
+// forwards the button and the timer tick here.
+#include "link/LinkHost.h"
+#include "link/LinkStates.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,14 +37,23 @@ public:
 // names in angle brackets ("<CR>"), so that one line shows it all.
 QString debugReplyText(const QByteArray& reply);
 
-class DebugMonitor {
+class DebugMonitor : public DebugReplies {
 public:
-    enum ReplyStates { kIdle = 0, kSendPoll = 1, kWaiting = 2, kLineArrived = 3, kNoReply = 4 };
     static constexpr int kReplyTicks = 20;   // link timer ticks (55 ms) and timer passes to wait
     static constexpr int kIntervalMs = 100;
     static constexpr int kTransferPauseTicks = 10;
 
     DebugMonitor(IndicatorLink& link, Timer& debugTimer, Waiter& waiter, DebugMonitorView& view);
+    DebugMonitor(const DebugMonitor&) = delete;
+    DebugMonitor& operator=(const DebugMonitor&) = delete;
+
+    // The step of the poll cycle; only the monitor changes it.
+    DebugReplyState replyState() const { return replyState_; }
+    // The receive dispatcher's news.
+    void replyLineArrived() override { replyState_ = DebugReplyState::LineArrived; }
+    void replyTimedOut() override { replyState_ = DebugReplyState::NoReply; }
+    // For tests that start from a step without driving the monitor there.
+    void setReplyStateForTest(DebugReplyState state) { replyState_ = state; }
 
     // The START DEBUG / STOP DEBUG button.
     void DebugAnyBusClick();
@@ -66,6 +78,7 @@ private:
     Timer& timer_;
     Waiter& waiter_;
     DebugMonitorView& view_;
+    DebugReplyState replyState_ = DebugReplyState::Idle;
 };
 
 } // namespace dalmet

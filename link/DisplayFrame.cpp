@@ -3,6 +3,7 @@
 #include "link/IndicatorLink.h"
 
 #include "link/CommandQueue.h"
+#include "link/DisplayReading.h"
 #include "link/FrameDecoder.h"
 #include "platform/LogCategories.h"
 
@@ -20,7 +21,12 @@ bool IndicatorLink::decodeFrame()
         s.SpinnerIndex = 0;
     panel_.ConnectedText = QStringLiteral("Connected!  ") + QLatin1Char(kSpinner[s.SpinnerIndex]);
 
-    const DecodedFrame d = parseDisplayFrame(s.FrameText);
+    // The frame was decoded when it arrived; one that did not come
+    // through the receive path is decoded now.
+    if (newest_.frame != s.FrameText || s.FrameText.isEmpty())
+        newest_ = readingFromFrame(s.FrameText, QDateTime::fromMSecsSinceEpoch(clock_()));
+    shown_ = newest_;
+    const DecodedFrame& d = shown_.decoded;
     panel_.Weight = d.weight;
     s.HoldDisplay = d.hold;
     s.WeightDecimals = d.weightDecimals;

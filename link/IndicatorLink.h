@@ -3,6 +3,7 @@
 // dispatcher, the display frame and the front-panel keys. It works on the main
 // window's shared LinkState and ports and talks back through LinkHost's
 // interfaces. The window forwards its handlers here.
+#include "link/DisplayReading.h"
 #include "link/FrontPanel.h"
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
@@ -77,7 +78,16 @@ public:
     void cancelTareEntry();
 
     const FrontPanel& panel() const { return panel_; }
+    // The reading the display shows now (its time is the frame's arrival).
+    const DisplayReading& shownReading() const { return shown_; }
     LinkState& state() { return *s_; }
+    // The poll state machine's step; only the link changes it.
+    PollState pollState() const { return pollState_; }
+    // Polling starts afresh on the next tick (the editor closed, a station
+    // starts polling).
+    void restartPolling() { pollState_ = PollState::Restart; }
+    // For tests that start from a step without driving the link there.
+    void setPollStateForTest(PollState state) { pollState_ = state; }
     SerialPort* comPort() const { return port_; }
 
     // Where arrival times come from (milliseconds since the epoch); tests
@@ -87,14 +97,18 @@ public:
     // The transfer fills these in; until then they do nothing.
     void setTransferHooks(TransferHooks* hooks);
     TransferHooks& transferHooks() { return *hooks_; }
+    const TransferHooks& transferHooks() const { return *hooks_; }
+    // The debug monitor, told of its reply line and its time-out.
+    void setDebugReplies(DebugReplies* replies) { debugReplies_ = replies; }
 
 Q_SIGNALS:
     // A display frame was decoded onto the panel; state().FrameText holds it.
     void frameDecoded();
-    // A complete display frame was cut from the received bytes, at arrivedMs
-    // (ms since the epoch): every one, in order, also those the display
-    // skips because a newer one came before its tick.
-    void frameReceived(const QByteArray& frame, qint64 arrivedMs);
+    // A complete display frame was cut from the received bytes and decoded,
+    // with its arrival time: every one, in order, also those the display
+    // skips because a newer one came before its tick. Each frame is decoded
+    // here once; the display's tick takes the newest without decoding again.
+    void frameReceived(const dalmet::DisplayReading& reading);
 
 private:
     void pollStep();
@@ -124,7 +138,11 @@ private:
     std::function<qint64()> clock_;
     TransferHooks noHooks_;
     TransferHooks* hooks_ = &noHooks_;
+    DebugReplies* debugReplies_ = nullptr;
+    PollState pollState_ = PollState::Restart;
     FrontPanel panel_;
+    DisplayReading newest_; // the newest frame received
+    DisplayReading shown_;  // the frame the display shows
     bool opening_ = false; // openLink or the port dialog is running
     // The command sent after the last frame, until a frame sends nothing: a
     // write error that the port reports late belongs to it.

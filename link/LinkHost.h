@@ -2,9 +2,11 @@
 // What the link logic asks of the window that hosts it, in three small
 // interfaces, so the logic runs in tests without any widget.
 #include "link/FrontPanel.h"
+#include "link/LinkStates.h"
 #include "link/PortSettings.h"
 
 #include <QString>
+#include <functional>
 
 namespace dalmet {
 
@@ -36,8 +38,13 @@ public:
     virtual void showEditorTime() {}
 };
 
+// What the indicator answered to a settings transfer, found in its stream.
+enum class IndicatorReply { Ack, Nak, Ready };
+
 // The settings transfer's side of the link. The link calls these at the
-// moments the transfer exchange needs; the transfer fills them in.
+// moments the transfer exchange needs; the transfer fills them in. The
+// transfer's state and last event belong to the transfer: the link tells it
+// what happened and reads them back, never sets them.
 class TransferHooks {
 public:
     virtual ~TransferHooks() = default;
@@ -54,6 +61,49 @@ public:
     virtual void pcModeChanged(bool /*entered*/) {}
     // Bytes the port took (not a front-panel command's) failed on their way out.
     virtual void lateWriteFailed(const QString& /*message*/) {}
+
+    TransferState transferState() const { return transferState_; }
+    TransferEvent transferEvent() const { return transferEvent_; }
+    // The ParameterTimer tick's work: the pending request once PC mode is
+    // acknowledged, and the download's text once the indicator is ready.
+    bool requestDue(bool requestPending) const
+    {
+        return transferEvent_ == TransferEvent::Acknowledged && requestPending;
+    }
+    bool downloadDue() const
+    {
+        return transferEvent_ == TransferEvent::Ready && transferState_ == TransferState::DownloadRequested;
+    }
+
+    // ACK, NAK or "ready" arrived: the transfer moves on, says so in its
+    // dialog, and calls release when the transfer semaphore is to be freed.
+    void indicatorReplied(IndicatorReply reply, const std::function<void()>& release);
+    // The link's timer notification fired: no answer came in time.
+    void replyTimedOut() { transferState_ = TransferState::Idle; }
+    // A display frame was decoded in CONTINUOUS mode: a wait for a transfer
+    // reply is over.
+    void continuousFrameShown() { transferEvent_ = TransferEvent::Ended; }
+
+    // For tests that start from a state without driving the transfer there.
+    void setTransferStateForTest(TransferState state) { transferState_ = state; }
+    void setTransferEventForTest(TransferEvent event) { transferEvent_ = event; }
+
+protected:
+    void setTransferState(TransferState state) { transferState_ = state; }
+    void postTransferEvent(TransferEvent event) { transferEvent_ = event; }
+
+private:
+    TransferState transferState_ = TransferState::Idle;
+    TransferEvent transferEvent_ = TransferEvent::None;
+};
+
+// The debug monitor's side of the link: the receive dispatcher tells it
+// when its reply line has arrived or the link's timer ran out.
+class DebugReplies {
+public:
+    virtual ~DebugReplies() = default;
+    virtual void replyLineArrived() = 0;
+    virtual void replyTimedOut() = 0;
 };
 
 } // namespace dalmet

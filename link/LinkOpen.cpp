@@ -105,7 +105,7 @@ void IndicatorLink::openLink(bool quiet)
     // Back after a loss: start polling afresh rather than wait out a request
     // that went nowhere.
     if (quiet)
-        s.PollState = 0;
+        pollState_ = PollState::Restart;
 }
 
 void IndicatorLink::linkDown()

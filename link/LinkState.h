@@ -2,7 +2,8 @@
 // The link's shared state: members of the main window that the poll state
 // machine, the receive dispatcher, the keys, the transfer exchange, the debug
 // monitor and the firmware update all read or write. Initial values are the
-// program's start values.
+// program's start values. The step states are not here: each has its owner
+// (link/LinkStates.h).
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -14,7 +15,6 @@ struct LinkState {
     bool PortSettingsLoaded = false;
     bool Connected = false;
     int LinkMode = 0;  // 0 CONTINUOUS, 1 DEMAND
-    int PollState = 0; // 0 restart, 1 request, 2 waiting, 3 frame ready, 4 timed out
     int TimeoutCount = 0;
     int WaitTicks = 0;
     quint16 LinkTimerTrigger = 0;
@@ -38,13 +38,8 @@ struct LinkState {
     QByteArray PendingCommandText;
 
     // Settings transfer.
-    int TransferState = 0; // 0 idle, 1 pcmode sent, 2 upload, 3 download requested, 4 download sent
-    int TransferEvent = 0; // 1 ended/failed, 2 acknowledged, 3 ready, 4 download acknowledged
     char TransferRequest = 0; // 0: none, 'u' or 'd'
     bool UploadAnnounced = false;
-
-    // Fieldbus debug monitor.
-    int DebugReplyState = 0; // 3 line arrived, 4 time-out
 
     // Firmware update.
     int LineDelay = 10;

@@ -8,7 +8,6 @@
 namespace dalmet {
 
 namespace {
-enum PollStates { kRestart = 0, kRequest = 1, kWaiting = 2, kFrameReady = 3, kTimedOut = 4 };
 constexpr int kDemandMode = 1;
 constexpr int kMaxWaitTicks = 20;       // 2 s of PollTimer ticks without a frame
 constexpr int kTimeoutsBeforeBlank = 5; // blank after more than this many
@@ -48,27 +47,27 @@ void IndicatorLink::PollTimerTimer()
 void IndicatorLink::pollStep()
 {
     LinkState& s = *s_;
-    switch (s.PollState) {
-    case kRestart:
+    switch (pollState_) {
+    case PollState::Restart:
         s.TimeoutCount = 0;
         s.WaitTicks = 0;
         [[fallthrough]];
-    case kRequest:
+    case PollState::Request:
         if (port_->isOpen()) {
             armLinkTimer(1);
             if (s.LinkMode == kDemandMode)
                 port_->putChar(kCr);
         }
-        s.PollState = kWaiting;
+        pollState_ = PollState::Waiting;
         break;
-    case kWaiting:
+    case PollState::Waiting:
         if (++s.WaitTicks < kMaxWaitTicks)
             break;
         s.WaitTicks = 0;
         s.TimeoutCount = 10;
         timedOut();
         break;
-    case kFrameReady:
+    case PollState::FrameReady:
         s.TimeoutCount = 0;
         s.WaitTicks = 0;
         if (!decodeFrame()) {
@@ -76,13 +75,11 @@ void IndicatorLink::pollStep()
             showPanel();
         }
         if (s.LinkMode != kDemandMode)
-            s.TransferEvent = 1;
-        s.PollState = kRequest;
+            hooks_->continuousFrameShown();
+        pollState_ = PollState::Request;
         break;
-    case kTimedOut:
+    case PollState::TimedOut:
         timedOut();
-        break;
-    default:
         break;
     }
 }
@@ -101,18 +98,18 @@ void IndicatorLink::timedOut()
         }
         port_->putChar(kSilencePoke);
     }
-    s.PollState = kRequest;
+    pollState_ = PollState::Request;
 }
 
 void IndicatorLink::ParameterTimerTimer()
 {
     if (!parameterTimer_)
         return;
-    LinkState& s = *s_;
+    const LinkState& s = *s_;
     parameterTimer_->stop();
-    if (s.TransferEvent == 2 && s.TransferRequest != 0)
+    if (hooks_->requestDue(s.TransferRequest != 0))
         hooks_->beginTransfer();
-    else if (s.TransferEvent == 3 && s.TransferState == 3)
+    else if (hooks_->downloadDue())
         hooks_->sendDownload();
     env_->showEditorTime();
     parameterTimer_->start();

@@ -4,6 +4,7 @@
 #include "link/IndicatorLink.h"
 
 #include "link/CommandQueue.h"
+#include "link/DisplayReading.h"
 #include "link/FrameDecoder.h"
 #include "link/TransferLines.h"
 #include "platform/Timer.h"
@@ -39,7 +40,7 @@ void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
     LinkState& s = *s_;
     if (s.TriggerBusy)
         return;
-    if (env_->shuttingDown() && s.PollState != 3)
+    if (env_->shuttingDown() && pollState_ != PollState::FrameReady)
         return;
     BusyGuard busy(s.TriggerBusy);
     disarmLinkTimer();
@@ -57,7 +58,7 @@ void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
         int n = count;
         // An upload is collected whole, however much waits at once: a
         // dropped block would corrupt the parameter set.
-        if (s.TransferState == 2 && !debugMonitorRunning()) {
+        if (hooks_->transferState() == TransferState::Uploading && !debugMonitorRunning()) {
             hooks_->receiveUpload(n);
             return;
         }
@@ -70,8 +71,8 @@ void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
         if (debugMonitorRunning()) {
             if (n > 0)
                 appendBounded(s.RxAccumulator, port_->getBlock(n));
-            if (s.RxAccumulator.contains(kCr))
-                s.DebugReplyState = 3;
+            if (s.RxAccumulator.contains(kCr) && debugReplies_)
+                debugReplies_->replyLineArrived();
             return;
         }
         if (env_->editorVisible())
@@ -86,11 +87,12 @@ void IndicatorLink::ComPortTrigger(TriggerKind kind, quint16 handle, int count)
     case TriggerKind::Timer:
         s.RxAccumulator.clear();
         if (debugMonitorRunning()) {
-            s.DebugReplyState = 4;
+            if (debugReplies_)
+                debugReplies_->replyTimedOut();
             return;
         }
-        s.PollState = 4;
-        s.TransferState = 0;
+        pollState_ = PollState::TimedOut;
+        hooks_->replyTimedOut();
         if (env_->editorVisible())
             hooks_->showTransferStatus(QString(transferline::kTimeout), true);
         else
@@ -121,55 +123,41 @@ void IndicatorLink::displayPath(int n)
     }
     if (eot >= kFrameLength) {
         s.FrameText = s.RxAccumulator.mid(eot - kFrameLength, kFrameLength);
-        s.PollState = 3;
+        pollState_ = PollState::FrameReady;
     }
     // What follows the last EOT is the start of the next frame.
     s.RxAccumulator = incompleteFrameTail(s.RxAccumulator);
     pollTimer_->start();
     // Last: whoever takes them finds the display's state already settled.
-    const qint64 arrivedMs = clock_();
+    const QDateTime arrived = QDateTime::fromMSecsSinceEpoch(clock_());
+    QList<DisplayReading> readings;
+    readings.reserve(frames.size());
     for (const QByteArray& f : frames)
-        Q_EMIT frameReceived(f, arrivedMs);
+        readings << readingFromFrame(f, arrived);
+    if (!readings.isEmpty())
+        newest_ = readings.last();
+    for (const DisplayReading& r : readings)
+        Q_EMIT frameReceived(r);
 }
 
 void IndicatorLink::dataMatched(quint16 handle)
 {
-    LinkState& s = *s_;
+    const LinkState& s = *s_;
     if (handle == 0)
         return;
-    const QString acknowledged = QStringLiteral("KX480 Acknowledgment Received!");
-    if (handle == s.AckTrigger) {
-        if (s.TransferState == 1) {
-            s.TransferEvent = 2;
-            releaseTransferSemaphore();
-            hooks_->showTransferStatus(acknowledged, false);
-            hooks_->pcModeChanged(true);
-        } else if (s.TransferState == 4) {
-            s.TransferEvent = 4;
-            releaseTransferSemaphore();
-            hooks_->pcModeChanged(false);
-            hooks_->showTransferStatus(acknowledged, false);
-            hooks_->showTransferStatus(QString(transferline::kDownloadComplete), true);
-        }
-    } else if (handle == s.NakTrigger) {
-        s.TransferEvent = 1;
-        s.TransferState = 0;
-        releaseTransferSemaphore();
-        hooks_->pcModeChanged(false);
-        hooks_->showTransferStatus(QString(transferline::kAbandoned), true);
-    } else if (handle == s.ReadyTrigger) {
-        if (s.TransferState == 4) {
-            s.TransferEvent = 1;
-            releaseTransferSemaphore();
-            hooks_->pcModeChanged(false);
-            hooks_->showTransferStatus(QString(transferline::kAborted), false);
-            hooks_->showTransferStatus(QString(transferline::kDownloadFailed), true);
-        } else {
-            s.PollState = 1;
-            s.TransferEvent = 3;
-            hooks_->showTransferStatus(QStringLiteral("KX480 Ready Response Received!"), false);
-        }
-    }
+    IndicatorReply reply;
+    if (handle == s.AckTrigger)
+        reply = IndicatorReply::Ack;
+    else if (handle == s.NakTrigger)
+        reply = IndicatorReply::Nak;
+    else if (handle == s.ReadyTrigger)
+        reply = IndicatorReply::Ready;
+    else
+        return;
+    // "ready" outside a download asks for the next frame at once.
+    if (reply == IndicatorReply::Ready && hooks_->transferState() != TransferState::DownloadSent)
+        pollState_ = PollState::Request;
+    hooks_->indicatorReplied(reply, [this] { releaseTransferSemaphore(); });
 }
 
 } // namespace dalmet

@@ -2,6 +2,7 @@
 
 #include "link/IndicatorLink.h"
 #include "platform/Timer.h"
+#include "transfer/TransferExchange.h"
 
 namespace dalmet {
 
@@ -9,14 +10,14 @@ void EditorSteps::editorOpening()
 {
     link.cancelTareEntry();
     pollTimer.setInterval(0);
-    state.TransferState = 0;
+    exchange.resetToIdle();
     parameterTimer.start();
 }
 
 void EditorSteps::editorClosed()
 {
-    state.TransferState = 0;
-    state.PollState = 0;
+    exchange.resetToIdle();
+    link.restartPolling();
     parameterTimer.stop();
     pollTimer.setInterval(kLinkPollIntervalMs);
 }

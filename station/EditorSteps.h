@@ -3,19 +3,21 @@
 // window's editor and a terminal command's transfer: the poll pauses and the
 // ParameterTimer serves the transfer; when the editor closes the poll takes
 // over again from its first step.
-#include "link/LinkState.h"
 
 namespace dalmet {
 
 class IndicatorLink;
 class Timer;
+namespace transfer {
+class TransferExchange;
+}
 
 // The poll's interval while no editor is open.
 constexpr int kLinkPollIntervalMs = 100;
 
 struct EditorSteps {
     IndicatorLink& link;
-    LinkState& state;
+    transfer::TransferExchange& exchange;
     Timer& pollTimer;
     Timer& parameterTimer;
 

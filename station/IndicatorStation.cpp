@@ -19,7 +19,6 @@ constexpr int kPollIntervalMs = kLinkPollIntervalMs;
 constexpr int kParameterIntervalMs = 100;
 constexpr int kDrainLimitMs = 2000;
 constexpr int kLoopCheckMs = 10;
-constexpr int kDownloadSentState = 4; // LinkState::TransferState: the download text has gone
 } // namespace
 
 QString stationSemaphoreName()
@@ -60,7 +59,8 @@ IndicatorStation::IndicatorStation(const LineSetup& line, QObject* parent)
     connect(port_, &SerialPort::trigger, this, [this](TriggerKind kind, quint16, int) {
         // The indicator's answers: ACK, NAK, "ready", and an upload's text.
         // Display frames are not; they go on whatever the transfer does.
-        if (kind == TriggerKind::Data || (kind == TriggerKind::Avail && state_.TransferState == 2))
+        if (kind == TriggerKind::Data
+            || (kind == TriggerKind::Avail && exchange_->transferState() == TransferState::Uploading))
             replyDeadline_.answered(clock_.elapsed());
     });
     connect(port_, &SerialPort::wrote, this, [this](int count) {
@@ -174,13 +174,15 @@ void IndicatorStation::onPanel()
         return;
     lastSpinner_ = state_.SpinnerIndex;
     ++frames_;
-    lastReading_ = readingFromFrame(state_.FrameText, QDateTime::currentDateTime());
+    // The frame as the link decoded it, at the time it is shown.
+    lastReading_ = link_->shownReading();
+    lastReading_.time = QDateTime::currentDateTime();
     Q_EMIT frameDecoded(lastReading_);
 }
 
 void IndicatorStation::startPolling()
 {
-    state_.PollState = 0;
+    link_->restartPolling();
     pollTimer_->setInterval(kPollIntervalMs);
     pollTimer_->start();
 }

@@ -13,7 +13,7 @@
 #include "link/LinkState.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/Waiter.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "station/LineSettings.h"
 #include "station/ReplyDeadline.h"
 #include "station/Station.h"

@@ -77,9 +77,7 @@ void Station::attach(const StationFace& face)
     parts.view = face.view;
     link_ = std::make_unique<IndicatorLink>(parts);
     link_->setObjectName(QStringLiteral("IndicatorLink"));
-    connect(link_.get(), &IndicatorLink::frameReceived, this, [this](const QByteArray& frame, qint64 arrivedMs) {
-        Q_EMIT frameReceived(readingFromFrame(frame, QDateTime::fromMSecsSinceEpoch(arrivedMs)));
-    });
+    connect(link_.get(), &IndicatorLink::frameReceived, this, &Station::frameReceived);
 
     transfer::TransferParts t;
     t.state = &state_;

@@ -11,7 +11,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "transfer/TransferExchange.h"
 #include "update/UpdateDriver.h"
 

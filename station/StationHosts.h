@@ -69,7 +69,7 @@ public:
             s_.statusLine(shown, closing);
         }
     }
-    bool transferRunning() const override { return running && !s_.isCancelled(); }
+    bool abandoned() const override { return s_.isCancelled(); }
     void serveMessages() override { serveEvents(); }
     transfer::UploadFallbacks uploadFallbacks() const override { return fallbacks; }
 

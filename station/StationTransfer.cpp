@@ -15,7 +15,7 @@ namespace dalmet {
 
 using namespace transferline;
 
-EditorSteps IndicatorStation::editorSteps() { return {*link_, state_, *pollTimer_, *parameterTimer_}; }
+EditorSteps IndicatorStation::editorSteps() { return {*link_, *exchange_, *pollTimer_, *parameterTimer_}; }
 
 const QStringList& IndicatorStation::uploadList() const { return exchange_->uploadList(); }
 const QStringList& IndicatorStation::uploadRecords() const { return exchange_->uploadRecords(); }
@@ -47,16 +47,15 @@ void IndicatorStation::endTransferSession()
 
 bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
 {
-    dialog_->showTransferStatus(true, false, QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what),
-                                false);
+    exchange_->open(QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what));
     pcModeSent_ = true;
     const int remaining =
         exchange_->waitForPcMode(QStringLiteral("Initializing KX480 %1... please wait. ").arg(what));
-    if (dialog_->running && isCancelled()) {
+    if (exchange_->running() && isCancelled()) {
         *result = cancel();
         return false;
     }
-    if (dialog_->running && !lineLost_.isEmpty()) {
+    if (exchange_->running() && !lineLost_.isEmpty()) {
         exchange_->endTransfer(TransferEnd::LineFailed, kPortError, lineLost_);
         *result = resultFromClosingLine();
         return false;
@@ -67,12 +66,12 @@ bool IndicatorStation::enterPcMode(const QString& what, TransferResult* result)
         *result = resultFromClosingLine();
         return false;
     }
-    if (!dialog_->running) {
+    if (!exchange_->running()) {
         // The indicator's NAK, or the port or the semaphore refused.
         *result = resultFromClosingLine();
         return false;
     }
-    if (state_.TransferEvent != 2 || remaining != 0) {
+    if (exchange_->transferEvent() != TransferEvent::Acknowledged || remaining != 0) {
         exchange_->endTransfer(TransferEnd::LineFailed, kNotReady);
         *result = resultFromClosingLine();
         return false;
@@ -86,8 +85,8 @@ TransferResult IndicatorStation::runToClosingLine()
 {
     replyDeadline_.setLimit(replyTimeoutMs);
     replyDeadline_.start(clock_.elapsed());
-    runUntil([&] { return !dialog_->running || replyDeadline_.expired(clock_.elapsed()); }, -1);
-    if (!dialog_->running)
+    runUntil([&] { return !exchange_->running() || replyDeadline_.expired(clock_.elapsed()); }, -1);
+    if (!exchange_->running())
         return resultFromClosingLine();
     if (isCancelled())
         return cancel();
@@ -124,8 +123,7 @@ void IndicatorStation::tickNowIfDue()
     // acknowledged, or the indicator ready for a requested download.
     const auto due = [this] {
         return host_->editorOpen && parameterTimer_->enabled()
-               && ((state_.TransferEvent == 2 && state_.TransferRequest != 0)
-                   || (state_.TransferEvent == 3 && state_.TransferState == 3));
+               && (exchange_->requestDue(state_.TransferRequest != 0) || exchange_->downloadDue());
     };
     if (due())
         QTimer::singleShot(0, this, [this, due] {

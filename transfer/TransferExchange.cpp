@@ -21,7 +21,6 @@ const QString TransferExchange::kDownloadFile = QStringLiteral("Download.Txt");
 const QString TransferExchange::kUploadComplete = QStringLiteral("Upload Complete!");
 
 namespace {
-enum States { kIdle = 0, kPcModeSent = 1, kUploading = 2, kDownloadRequested = 3, kDownloadSent = 4 };
 constexpr int kParameterTickMs = 100;
 constexpr int kWaitPasses = 10000;
 constexpr int kPassesPerRequest = 500;
@@ -36,24 +35,42 @@ TransferExchange::TransferExchange(const TransferParts& parts)
 
 qint64 TransferExchange::nowMs() const { return clockMs ? clockMs() : clock_.elapsed(); }
 
+void TransferExchange::open(const QString& firstLine)
+{
+    p_.dialog->showTransferStatus(true, false, firstLine, false);
+    running_ = true;
+}
+
 void TransferExchange::status(const QString& text, bool closing)
 {
     p_.dialog->showTransferStatus(false, closing, text, false);
+    if (closing)
+        running_ = false;
     // A reply after the user's Cancel is shown, but the Cancel stays the end.
     if (outcome_.end == TransferEnd::Cancelled)
         return;
     lines_ << text;
-    if (closing)
+    if (closing) {
         outcome_ = outcomeOf(text);
+        reportEnd();
+    }
+}
+
+void TransferExchange::reportEnd()
+{
+    if (onEnded)
+        onEnded(outcome());
 }
 
 void TransferExchange::endTransfer(TransferEnd end, const QString& closingLine, const QString& detail)
 {
     p_.dialog->showTransferStatus(false, true, closingLine, false);
+    running_ = false;
     if (outcome_.end == TransferEnd::Cancelled)
         return;
     lines_ << closingLine;
     outcome_ = {end, closingLine, detail};
+    reportEnd();
 }
 
 TransferResult TransferExchange::outcome() const
@@ -128,9 +145,8 @@ void TransferExchange::lateWriteFailed(const QString& message)
         return; // a poll or a request: the missing answer ends those
     // The indicator got part of the text at most, which it does not take.
     textAnswered();
-    LinkState& s = *p_.state;
-    s.TransferState = kIdle;
-    s.TransferEvent = 1;
+    setTransferState(TransferState::Idle);
+    postTransferEvent(TransferEvent::Ended);
     releaseSemaphore();
     status(QStringLiteral("Unable to send the settings on the port%1.")
                .arg(message.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + message.trimmed()),
@@ -151,12 +167,12 @@ void TransferExchange::pcModeChanged(bool entered)
 bool TransferExchange::leavePcMode(bool evenUnanswered)
 {
     LinkState& s = *p_.state;
-    const bool unanswered = s.TransferState == kPcModeSent && !inPcMode_;
+    const bool unanswered = transferState() == TransferState::PcModeSent && !inPcMode_;
     const bool nak = inPcMode_ || (evenUnanswered && unanswered);
     inPcMode_ = false;
     textAnswered();
     s.TransferRequest = 0;
-    s.TransferState = kIdle;
+    setTransferState(TransferState::Idle);
     if (nak && p_.comPort->isOpen())
         p_.comPort->putChar(kNak);
     return nak;
@@ -171,7 +187,7 @@ bool TransferExchange::cancel()
     s.TransferRequest = 0;
     // "pcmode" not answered yet: the state stays, so that a late ACK is
     // seen and answered with NAK.
-    if (s.TransferState == kPcModeSent && !inPcMode_)
+    if (transferState() == TransferState::PcModeSent && !inPcMode_)
         return true;
     leavePcMode(false);
     return true;
@@ -198,7 +214,7 @@ bool TransferExchange::enterPcMode()
         status(QStringLiteral("Error Initializing Transfer. Try Again Later."), true);
         return false;
     }
-    p_.state->TransferState = kPcModeSent;
+    setTransferState(TransferState::PcModeSent);
     port.putString("pcmode");
     if (p_.parameterTimer)
         p_.parameterTimer->setInterval(kParameterTickMs);
@@ -219,7 +235,7 @@ int TransferExchange::waitForPcMode(const QString& passText)
     textSent_ = false;
     inPcMode_ = false;
     while (remaining > 0 && goOn) {
-        if (!p_.dialog->transferRunning())
+        if (!running_ || p_.dialog->abandoned())
             break;
         if (remaining % kPassesPerRequest == 0) {
             releaseSemaphore();
@@ -254,12 +270,12 @@ void TransferExchange::beginTransfer()
     port.flushInBuffer();
     bool sent = true;
     if (request == 'd') {
-        s.TransferState = kDownloadRequested;
+        setTransferState(TransferState::DownloadRequested);
         status(QStringLiteral("Beginning download..."), false);
         s.RxAccumulator.clear();
         sent = port.putChar('d');
     } else if (request == 'u') {
-        s.TransferState = kUploading;
+        setTransferState(TransferState::Uploading);
         status(QStringLiteral("Beginning upload..."), false);
         s.UploadAnnounced = false;
         s.RxAccumulator.clear();
@@ -271,7 +287,7 @@ void TransferExchange::beginTransfer()
     }
     if (!sent) {
         // Otherwise the dialog would wait for an answer to a request never sent.
-        s.TransferState = kIdle;
+        setTransferState(TransferState::Idle);
         status(transferline::kPortError, true);
         return;
     }
@@ -281,7 +297,6 @@ void TransferExchange::beginTransfer()
 
 void TransferExchange::sendDownload()
 {
-    LinkState& s = *p_.state;
     SerialPort& port = *p_.comPort;
     if (!port.isOpen()) {
         status(transferline::kPortError, true);
@@ -289,12 +304,12 @@ void TransferExchange::sendDownload()
     }
     status(QStringLiteral("Downloading Settings..."), false);
     port.flushInBuffer();
-    s.TransferState = kDownloadSent;
+    setTransferState(TransferState::DownloadSent);
 
     const auto failed = [&](const QString& why) {
         // Without a closing line the dialog would say "Downloading Settings..." for ever.
-        s.TransferState = kIdle;
-        s.TransferEvent = 1;
+        setTransferState(TransferState::Idle);
+        postTransferEvent(TransferEvent::Ended);
         status(why, false);
         status(transferline::kDownloadFailed, true);
     };
@@ -392,7 +407,7 @@ void TransferExchange::keepBadUpload(const QByteArray& text)
 void TransferExchange::finishUpload(bool parsed)
 {
     p_.comPort->putChar(parsed ? kAck : kNak);
-    p_.state->TransferState = kIdle;
+    setTransferState(TransferState::Idle);
     inPcMode_ = false; // either answer ends the indicator's PC mode
 }
 

@@ -4,7 +4,8 @@
 // acknowledgement of PC mode. The receive dispatcher hands it the upload's
 // bytes and the indicator's replies (as TransferHooks); the ParameterTimer
 // tick runs beginTransfer and sendDownload. It reports through the editor's
-// transfer dialog, seen through TransferDialog.
+// transfer dialog, seen through TransferDialog. It owns the transfer's state
+// and last event (TransferHooks holds them for it).
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
 #include "transfer/DownloadBuilder.h"
@@ -32,8 +33,9 @@ public:
     // open: empty the box and show the dialog running; closing: the transfer
     // ended (Cancel becomes OK); replaceLast: the text replaces the last line.
     virtual void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) = 0;
-    // The dialog's button still reads "Cancel".
-    virtual bool transferRunning() const = 0;
+    // Nobody waits for the transfer any more (the editor was closed, the
+    // program was interrupted): a wait ends at its next pass.
+    virtual bool abandoned() const { return false; }
     // Serves pending window messages (the receive handler, timers, clicks).
     virtual void serveMessages() = 0;
     // The editor's texts an upload falls back on.
@@ -62,6 +64,12 @@ public:
     static const QString kUploadComplete; // "Upload Complete!"
 
     explicit TransferExchange(const TransferParts& parts);
+
+    // Opens the dialog with its first line: a transfer runs from now until
+    // its closing line (its end, or the user's Cancel through endTransfer).
+    void open(const QString& firstLine);
+    // A transfer runs: opened and not yet ended or called off.
+    bool running() const { return running_; }
 
     // Sends "pcmode" and takes the semaphore; false (with a closing line) when
     // the port or the semaphore is not there.
@@ -103,6 +111,9 @@ public:
     bool leavePcMode(bool evenUnanswered);
     // The indicator acknowledged PC mode and has not left it since.
     bool indicatorInPcMode() const { return inPcMode_; }
+    // The editor opens or closes (a station's transfer session begins or
+    // ends): whatever the transfer was at, it stands idle.
+    void resetToIdle() { setTransferState(TransferState::Idle); }
 
     // Repeats "pcmode" every 500 passes until the acknowledgement, a Cancel,
     // a failed request or 10,000 passes. Returns the passes left (0 when
@@ -126,6 +137,10 @@ public:
     // the dialog and kept as the outcome.
     void endTransfer(TransferEnd end, const QString& closingLine, const QString& detail = QString());
 
+    // Called with the outcome each time a transfer ends: its closing line,
+    // or the user's Cancel (a reply after a Cancel changes nothing).
+    std::function<void(const TransferResult&)> onEnded;
+
     // The parameter-file lines of the last upload.
     const QStringList& uploadList() const { return uploadList_; }
     // The record lines of the last upload as the indicator sent them (empty
@@ -147,6 +162,7 @@ private:
     void status(const QString& text, bool closing);
     // The outcome a closing line stands for, from the lines before it.
     TransferResult outcomeOf(const QString& closingLine) const;
+    void reportEnd();
     void finishUpload(bool parsed);
     void keepBadUpload(const QByteArray& text);
     void releaseSemaphore();
@@ -166,6 +182,7 @@ private:
     // written that file since.
     QByteArray downloadText_;
     bool waitRanOut_ = false;
+    bool running_ = false;
     bool inPcMode_ = false;
     bool cancelled_ = false;
     bool textOnItsWay_ = false;

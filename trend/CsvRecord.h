@@ -7,7 +7,7 @@
 // shows no number or lights no unit. The text is UTF-8, the frame's bytes
 // read as Latin-1, and control bytes are written by name ("<STX>"), so the
 // window's file and the terminal tool's rows are the same bytes.
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 
 #include <QByteArray>
 #include "platform/DiskSync.h"

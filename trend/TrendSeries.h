@@ -3,7 +3,7 @@
 // span, split into runs. A run holds readings of one unit without a break;
 // a change of unit, a silent link or a blanked display starts a new run, so
 // no line is ever drawn across two units or across a gap.
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 
 #include <QString>
 #include <cstdint>

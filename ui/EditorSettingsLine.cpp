@@ -57,7 +57,7 @@ TransferResult EditorSettingsLine::upload(const transfer::UploadFallbacks&)
     int remaining = 0;
     if (!form_.openPcMode(QStringLiteral("Upload"), &remaining))
         return finish();
-    if (MainForm->state.TransferEvent == 2 && remaining == 0)
+    if (MainForm->transfer->transferEvent() == TransferEvent::Acknowledged && remaining == 0)
         MainForm->transfer->requestUpload(); // the next ParameterTimer tick sends "u"
     else if (form_.transferRunning())
         MainForm->transfer->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
@@ -85,7 +85,7 @@ TransferResult EditorSettingsLine::download(const QString& parameterFile, const 
     int remaining = 0;
     if (!form_.openPcMode(QStringLiteral("Download"), &remaining))
         return finish();
-    if (MainForm->state.TransferEvent != 2 || remaining != 0) {
+    if (MainForm->transfer->transferEvent() != TransferEvent::Acknowledged || remaining != 0) {
         if (form_.transferRunning())
             MainForm->transfer->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
         return waitForEnd();

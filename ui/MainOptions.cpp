@@ -21,7 +21,7 @@ void TMainForm::F4OptionsButtonClick()
     // The editor's transfers would run on the line the update holds.
     if (!ParameterForm || frontPanelLocked())
         return;
-    dalmet::EditorSteps steps{*link, state, *PollTimer, *ParameterTimer};
+    dalmet::EditorSteps steps{*link, *transfer, *PollTimer, *ParameterTimer};
     steps.editorOpening();
     ParameterForm->ReloadRequest = true;
     ParameterForm->exec();

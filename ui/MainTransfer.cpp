@@ -24,7 +24,8 @@ public:
         if (ParameterForm)
             ParameterForm->showTransferStatus(open, closing, text, replaceLast);
     }
-    bool transferRunning() const override { return ParameterForm && ParameterForm->transferRunning(); }
+    // A closed editor ends a wait too: nobody could cancel it any more.
+    bool abandoned() const override { return !ParameterForm || ParameterForm->abandoned(); }
     void serveMessages() override { serveEvents(); }
     UploadFallbacks uploadFallbacks() const override
     {

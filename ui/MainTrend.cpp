@@ -3,7 +3,7 @@
 // F5 key) shows the trend window.
 #include "link/FrontPanel.h"
 #include "link/IndicatorLink.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "trend/TrendSession.h"
 #include "ui/Main.h"
 #include "ui/trend/TrendWindow.h"

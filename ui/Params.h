@@ -172,9 +172,11 @@ public:
     QStringList transferStatusLines() const { return transferLines_; }
     // The transfer dialog keeps its newest lines only.
     static constexpr qsizetype kMaxTransferLines = 200;
+    // The dialog shows a transfer under way (its button reads Cancel).
+    bool transferRunning() const;
     // TransferDialog.
     void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override;
-    bool transferRunning() const override;
+    bool abandoned() const override { return !isVisible(); }
     void cancelWithheld(int ms) override;
     void serveMessages() override;
     dalmet::transfer::UploadFallbacks uploadFallbacks() const override;

@@ -230,7 +230,11 @@ int TParameterForm::waitForPcMode(const QString& passText)
 // ended here (no port, or no answer within the wait).
 bool TParameterForm::openPcMode(const QString& what, int* remaining)
 {
-    showTransferStatus(true, false, QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what), false);
+    const QString firstLine = QStringLiteral("Initializing KX480 %1... please wait.  ").arg(what);
+    if (TransferExchange* t = exchange())
+        t->open(firstLine);
+    else
+        showTransferStatus(true, false, firstLine, false);
     *remaining = waitForPcMode(QStringLiteral("Initializing KX480 %1... please wait. ").arg(what));
     TransferExchange* t = exchange();
     if (!t)
@@ -248,7 +252,7 @@ void TParameterForm::FileUploadClick()
     int remaining = 0;
     if (!openPcMode(QStringLiteral("Upload"), &remaining))
         return;
-    if (MainForm->state.TransferEvent == 2 && remaining == 0)
+    if (exchange()->transferEvent() == TransferEvent::Acknowledged && remaining == 0)
         exchange()->requestUpload(); // the next ParameterTimer tick sends "u"
 }
 
@@ -294,7 +298,7 @@ void TParameterForm::FileDownloadClick()
     int remaining = 0;
     if (!openPcMode(QStringLiteral("Download"), &remaining))
         return;
-    if (MainForm->state.TransferEvent != 2)
+    if (exchange()->transferEvent() != TransferEvent::Acknowledged)
         return;
     if (remaining != 0) {
         exchange()->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);

@@ -10,7 +10,7 @@
 #include "ui/Main.h"
 #include "ui/Params.h"
 #include "ui/VersionLists.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "trend/TrendSession.h"
 #include "ui/trend/TrendWindow.h"
 

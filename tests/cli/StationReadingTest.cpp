@@ -1,7 +1,7 @@
 // A display frame read as a reading for scripts, and how weight and monitor
 // print it.
 #include "cli/ReadingOutput.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

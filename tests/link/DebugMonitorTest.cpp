@@ -43,7 +43,7 @@ protected:
         pass();
         ASSERT_EQ(port.takeWritten(), QByteArray(1, kEnq));
         port.feed(reply);
-        ASSERT_EQ(state.DebugReplyState, 3);
+        ASSERT_EQ(monitor.replyState(), DebugReplyState::LineArrived);
         pass();
     }
     bool linkTimerArmed() const { return port.isTimerArmed(state.LinkTimerTrigger); }
@@ -69,7 +69,7 @@ TEST_F(DebugMonitorTest, StartShowsStopAndPollsWithEnqAfterFlushingTheLine)
     EXPECT_EQ(port.takeWritten(), "\x05");
     EXPECT_EQ(port.inBuffUsed(), 0) << "the line is flushed before the first poll";
     EXPECT_TRUE(linkTimerArmed());
-    EXPECT_EQ(state.DebugReplyState, 2);
+    EXPECT_EQ(monitor.replyState(), DebugReplyState::Waiting);
     EXPECT_TRUE(debugTimer.enabled());
     EXPECT_EQ(debugTimer.interval(), 100);
 }
@@ -79,7 +79,7 @@ TEST_F(DebugMonitorTest, FirstReplyIsDroppedAndLaterOnesShowTrimmed)
     start();
     poll("FIRST REPLY\r\n");
     EXPECT_EQ(view.line, "");
-    EXPECT_EQ(state.DebugReplyState, 1);
+    EXPECT_EQ(monitor.replyState(), DebugReplyState::SendPoll);
     EXPECT_TRUE(state.RxAccumulator.isEmpty());
 
     poll("  NODE 001 ONLINE  \r\n");
@@ -97,7 +97,7 @@ TEST_F(DebugMonitorTest, ReplySplitAcrossReadsIsShownWholeOnceItsCarriageReturnA
     pass();
     port.takeWritten();
     port.feed("NODE 0");
-    EXPECT_EQ(state.DebugReplyState, 2);
+    EXPECT_EQ(monitor.replyState(), DebugReplyState::Waiting);
     pass();
     port.feed("01 ON");
     pass();
@@ -120,8 +120,8 @@ TEST_F(DebugMonitorTest, LinkTimeoutShowsNoResponseAndStopsTheMonitor)
     start();
     pass();
     ASSERT_TRUE(port.fireTimer(state.LinkTimerTrigger));
-    EXPECT_EQ(state.DebugReplyState, 4);
-    EXPECT_EQ(state.PollState, 0) << "the time-out is the monitor's, not the front panel's";
+    EXPECT_EQ(monitor.replyState(), DebugReplyState::NoReply);
+    EXPECT_EQ(pollState(), PollState::Restart) << "the time-out is the monitor's, not the front panel's";
     pass();
     EXPECT_EQ(view.line, "<<No Response>>");
     EXPECT_EQ(view.caption, "START DEBUG");
@@ -180,18 +180,18 @@ TEST_F(DebugMonitorTest, StopWhileWaitingKeepsTheLineAndGivesUpThePoll)
     EXPECT_EQ(view.line, "NODE 001 ONLINE");
     // The abandoned poll's time-out must not reach the front panel or a transfer.
     EXPECT_FALSE(linkTimerArmed());
-    state.TransferState = 1;
+    setTransferState(TransferState::PcModeSent);
     port.fireTimers();
-    EXPECT_EQ(state.TransferState, 1);
+    EXPECT_EQ(transferState(), TransferState::PcModeSent);
 }
 
 TEST_F(DebugMonitorTest, LinkRepliesOfATransferAreIgnoredWhileItRuns)
 {
     start();
     pass();
-    state.TransferState = 1;
+    setTransferState(TransferState::PcModeSent);
     port.feed(QByteArray(1, 0x06));
-    EXPECT_EQ(state.TransferEvent, 0);
+    EXPECT_EQ(transferEvent(), TransferEvent::None);
     EXPECT_TRUE(hooks.lines.isEmpty());
 }
 
@@ -221,7 +221,7 @@ TEST_F(DebugMonitorTest, FlagResetFromTheEditorStopsTheTimerAtTheNextPass)
     view.caption = QStringLiteral("START DEBUG");
     pass();
     EXPECT_FALSE(debugTimer.enabled());
-    EXPECT_EQ(state.DebugReplyState, 0);
+    EXPECT_EQ(monitor.replyState(), DebugReplyState::Idle);
     // A transfer started before that pass still gets the link back.
     start();
     view.flag = false;

@@ -84,7 +84,7 @@ TEST_F(LateWriteError, EditorOpeningCancelsATareBeingTyped)
     EXPECT_FALSE(view.shown.TareWt.visible());
     // The line's bytes reach the rest of the program again.
     port.feed(withEot(frame("  99.00")));
-    EXPECT_EQ(state.PollState, 3);
+    EXPECT_EQ(pollState(), PollState::FrameReady);
 
     // A submitted tare stays queued and is sent after the next frame.
     tick();

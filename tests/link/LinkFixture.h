@@ -108,10 +108,18 @@ protected:
     void showFrame(const QByteArray& f)
     {
         port.feed(withEot(f));
-        ASSERT_EQ(state.PollState, 3);
+        ASSERT_EQ(pollState(), PollState::FrameReady);
         tick();
     }
     const FrontPanel& panel() const { return link->panel(); }
+    // The link's step, and the transfer's state and event as the transfer
+    // attached to the link holds them.
+    PollState pollState() const { return link->pollState(); }
+    void setPollState(PollState s) { link->setPollStateForTest(s); }
+    TransferState transferState() const { return link->transferHooks().transferState(); }
+    void setTransferState(TransferState s) { link->transferHooks().setTransferStateForTest(s); }
+    TransferEvent transferEvent() const { return link->transferHooks().transferEvent(); }
+    void setTransferEvent(TransferEvent e) { link->transferHooks().setTransferEventForTest(e); }
 
     LinkState state;
     FakeSerialPort port;

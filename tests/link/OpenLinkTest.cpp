@@ -151,11 +151,11 @@ TEST_F(OpenLink, ReopeningReplacesTriggersAndReleasesTheUpdatePort)
         if (kind == TriggerKind::Data)
             matched.push_back(handle);
     });
-    state.TransferState = 1;
+    setTransferState(TransferState::PcModeSent);
     port.feed("\x06");
     EXPECT_EQ(matched, std::vector<quint16>{state.AckTrigger});
     EXPECT_NE(state.AckTrigger, oldAck);
-    EXPECT_EQ(state.TransferEvent, 2);
+    EXPECT_EQ(transferEvent(), TransferEvent::Acknowledged);
     EXPECT_FALSE(port.setTimerTrigger(oldTimer, 1, true));
     EXPECT_NE(state.LinkTimerTrigger, oldTimer);
 }
@@ -183,7 +183,7 @@ TEST_F(OpenLink, FirstTickWithAGoodPortJustConnects)
     EXPECT_TRUE(state.Connected);
     EXPECT_EQ(env.dialogs, 0);
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_EQ(state.PollState, 2) << "the same tick starts polling";
+    EXPECT_EQ(pollState(), PollState::Waiting) << "the same tick starts polling";
 }
 
 TEST_F(OpenLink, PortChosenInTheDialogAfterAFailedFirstOpening)
@@ -247,7 +247,7 @@ TEST_F(OpenLink, DemandPollingStartsAgainAtOnceWhenTheDeviceIsBack)
 {
     connect(1);
     tick(); // a carriage return goes out, the link waits for the frame
-    ASSERT_EQ(state.PollState, 2);
+    ASSERT_EQ(pollState(), PollState::Waiting);
     port.unplug();
     port.takeWritten();
     port.plugIn();

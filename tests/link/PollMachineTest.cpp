@@ -11,14 +11,14 @@ TEST_F(PollMachine, DemandSendsOneCarriageReturnPerRequest)
     connect(1);
     tick(); // restart: request
     EXPECT_EQ(port.takeWritten(), "\r");
-    EXPECT_EQ(state.PollState, 2);
+    EXPECT_EQ(pollState(), PollState::Waiting);
     tick();
     tick();
     EXPECT_EQ(port.takeWritten(), "") << "no second request while waiting";
     port.feed(withEot(frame("5.0")));
     tick(); // decode
     EXPECT_EQ(panel().Weight, "    5.0");
-    EXPECT_EQ(state.TransferEvent, 0) << "DEMAND leaves TransferEvent alone";
+    EXPECT_EQ(transferEvent(), TransferEvent::None) << "DEMAND leaves TransferEvent alone";
     EXPECT_EQ(port.takeWritten(), "");
     tick(); // next request
     EXPECT_EQ(port.takeWritten(), "\r");
@@ -73,11 +73,11 @@ TEST_F(PollMachine, SixthTimeoutBlanksNotTheFifth)
     showFrame(frame("7.00"));
     port.takeWritten();
     for (int i = 0; i < 5; ++i) {
-        state.PollState = 4;
+        setPollState(PollState::TimedOut);
         tick();
     }
     EXPECT_EQ(panel().Weight, "   7.00");
-    state.PollState = 4;
+    setPollState(PollState::TimedOut);
     tick();
     EXPECT_EQ(panel().Weight, "------");
     EXPECT_EQ(port.takeWritten(), "?");
@@ -94,14 +94,14 @@ TEST_F(PollMachine, TwentyTicksWaitingCountAsSilence)
     tick(); // the 20th waiting tick
     EXPECT_EQ(port.takeWritten(), "?");
     EXPECT_EQ(panel().Weight, "------");
-    EXPECT_EQ(state.PollState, 1);
+    EXPECT_EQ(pollState(), PollState::Request);
 }
 
 TEST_F(PollMachine, NotConnectedDoesNotPoll)
 {
     state.AutoConnectPending = false;
     tick();
-    EXPECT_EQ(state.PollState, 0);
+    EXPECT_EQ(pollState(), PollState::Restart);
     EXPECT_TRUE(pollTimer.enabled()) << "the tick re-enables its timer";
 }
 
@@ -123,14 +123,14 @@ TEST_F(PollMachine, UpdateOrShutdownStopsTheTimer)
 
 TEST_F(PollMachine, ParameterTimerRunsTheTransferStepsAndTheClock)
 {
-    state.TransferEvent = 2;
+    setTransferEvent(TransferEvent::Acknowledged);
     link->ParameterTimerTimer();
     EXPECT_EQ(hooks.begun, 0) << "no transfer requested";
     state.TransferRequest = 'u';
     link->ParameterTimerTimer();
     EXPECT_EQ(hooks.begun, 1);
-    state.TransferEvent = 3;
-    state.TransferState = 3;
+    setTransferEvent(TransferEvent::Ready);
+    setTransferState(TransferState::DownloadRequested);
     link->ParameterTimerTimer();
     EXPECT_EQ(hooks.downloads, 1);
     EXPECT_EQ(env.clockShown, 3);

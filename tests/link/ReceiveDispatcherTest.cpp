@@ -1,5 +1,6 @@
 // The receive handler: display path, drain, hand-overs and the timer.
 #include "LinkFixture.h"
+#include "link/DebugMonitor.h"
 
 namespace linktest {
 namespace {
@@ -10,7 +11,7 @@ TEST_F(ReceiveDispatcher, FrameIsTakenAndShownOnTheNextTick)
 {
     connect();
     port.feed(withEot(frame("12.34", '_', "LB", "NT")));
-    EXPECT_EQ(state.PollState, 3);
+    EXPECT_EQ(pollState(), PollState::FrameReady);
     EXPECT_TRUE(pollTimer.enabled());
     EXPECT_TRUE(state.RxAccumulator.isEmpty());
     tick();
@@ -20,8 +21,8 @@ TEST_F(ReceiveDispatcher, FrameIsTakenAndShownOnTheNextTick)
     EXPECT_TRUE(panel().NetArrow);
     EXPECT_TRUE(state.HoldDisplay);
     EXPECT_EQ(state.WeightDecimals, 2);
-    EXPECT_EQ(state.PollState, 1);
-    EXPECT_EQ(state.TransferEvent, 1);
+    EXPECT_EQ(pollState(), PollState::Request);
+    EXPECT_EQ(transferEvent(), TransferEvent::Ended);
 }
 
 TEST_F(ReceiveDispatcher, OnlyTheLastFrameOfAReadCounts)
@@ -41,9 +42,9 @@ TEST_F(ReceiveDispatcher, LastSeventeenCharactersBeforeEotFormTheFrame)
 TEST_F(ReceiveDispatcher, ShortFrameIsDropped)
 {
     connect();
-    state.PollState = 2;
+    setPollState(PollState::Waiting);
     port.feed(withEot("  1.00 LB"));
-    EXPECT_EQ(state.PollState, 2);
+    EXPECT_EQ(pollState(), PollState::Waiting);
     EXPECT_TRUE(state.RxAccumulator.isEmpty());
 }
 
@@ -53,7 +54,7 @@ TEST_F(ReceiveDispatcher, FrameSplitAcrossReadsIsReassembled)
     const QByteArray f1 = withEot(frame("1.00"));
     const QByteArray f2 = withEot(frame("2.00"));
     port.feed(f1.left(5));
-    EXPECT_NE(state.PollState, 3);
+    EXPECT_NE(pollState(), PollState::FrameReady);
     port.feed(f1.mid(5) + f2.left(9)); // the end of one frame and the start of the next
     EXPECT_EQ(state.FrameText, frame("1.00"));
     port.feed(f2.mid(9));
@@ -75,12 +76,38 @@ protected:
     {
         link->setClock([this] { return now; });
         QObject::connect(link.get(), &IndicatorLink::frameReceived,
-                         [this](const QByteArray& f, qint64 ms) { got.push_back({f, ms}); });
+                         [this](const DisplayReading& r) {
+                             got.push_back({r.frame, r.time.toMSecsSinceEpoch()});
+                             readings.push_back(r);
+                         });
         connect();
     }
     qint64 now = 1'000'000;
     std::vector<Received> got;
+    std::vector<DisplayReading> readings;
 };
+
+TEST_F(ReceivedFrames, EachFrameIsDecodedOnceAndTheDisplayTakesThatReading)
+{
+    port.feed(withEot(frame("12.34", '_', "LB", "NT")));
+    ASSERT_EQ(readings.size(), 1u);
+    const DisplayReading& r = readings[0];
+    EXPECT_EQ(r.weight, "12.34");
+    ASSERT_TRUE(r.value.has_value());
+    EXPECT_DOUBLE_EQ(*r.value, 12.34);
+    EXPECT_EQ(r.unit, "lb");
+    EXPECT_TRUE(r.net);
+    EXPECT_EQ(r.status, "hold");
+    // The tick comes later; what it shows is the reading published at the
+    // frame's arrival, not a second decoding at the tick.
+    now += 70;
+    tick();
+    EXPECT_EQ(panel().Weight, "  12.34");
+    EXPECT_TRUE(panel().lbUnitsArrow);
+    EXPECT_TRUE(panel().NetArrow);
+    EXPECT_EQ(link->shownReading().time.toMSecsSinceEpoch(), 1'000'000);
+    EXPECT_EQ(link->shownReading().frame, frame("12.34", '_', "LB", "NT"));
+}
 
 TEST_F(ReceivedFrames, TwentyFramesInOneSecondAllComeOutWithTheirOwnTimes)
 {
@@ -150,11 +177,11 @@ TEST_P(SplitAroundTickCases, SecondFrameIsNotLost)
         port.feed(withEot(frame("1.00")));
         port.feed(second.left(c.firstPart));
     }
-    ASSERT_EQ(state.PollState, 3);
+    ASSERT_EQ(pollState(), PollState::FrameReady);
     tick();
     ASSERT_EQ(panel().Weight, "   1.00");
     port.feed(second.mid(c.firstPart));
-    ASSERT_EQ(state.PollState, 3);
+    ASSERT_EQ(pollState(), PollState::FrameReady);
     EXPECT_EQ(state.FrameText, QByteArray("   2.00 KG NT    "));
     tick();
     EXPECT_EQ(panel().Weight, "   2.00");
@@ -180,7 +207,7 @@ TEST_F(ReceiveDispatcher, NoiseAfterAFrameDoesNotCrowdOutTheNext)
     port.feed(QByteArray(511, 'x'));
     port.feed(QByteArray(5, 'x') + second.left(9));
     port.feed(second.mid(9));
-    ASSERT_EQ(state.PollState, 3);
+    ASSERT_EQ(pollState(), PollState::FrameReady);
     EXPECT_EQ(state.FrameText, frame("2.00"));
 }
 
@@ -194,14 +221,14 @@ class DrainCases : public LinkFixture, public ::testing::WithParamInterface<Drai
 TEST_P(DrainCases, DropsWholeBlocksBeyondTheThreshold)
 {
     connect();
-    state.PollState = 2;
+    setPollState(PollState::Waiting);
     state.RxAccumulator = "partial";
     QByteArray bytes(GetParam().frameStart, 'x');
     bytes += withEot(frame("9.99"));
     bytes += QByteArray(600 - bytes.size(), 'y');
     port.feed(bytes);
     EXPECT_EQ(port.inBuffUsed(), 0);
-    EXPECT_EQ(state.PollState == 3, GetParam().frameFound);
+    EXPECT_EQ(pollState() == PollState::FrameReady, GetParam().frameFound);
     EXPECT_FALSE(state.RxAccumulator.contains("partial"));
 }
 
@@ -213,10 +240,10 @@ TEST_F(ReceiveDispatcher, EditorOpenReadsNothing)
 {
     connect();
     env.editor = true;
-    state.PollState = 2;
+    setPollState(PollState::Waiting);
     port.feed(withEot(frame("1.00")));
     EXPECT_EQ(port.inBuffUsed(), 18);
-    EXPECT_EQ(state.PollState, 2);
+    EXPECT_EQ(pollState(), PollState::Waiting);
 }
 
 TEST_F(ReceiveDispatcher, TareEntryDropsIncomingBytes)
@@ -229,13 +256,13 @@ TEST_F(ReceiveDispatcher, TareEntryDropsIncomingBytes)
     port.feed(withEot(frame("2.00")));
     EXPECT_EQ(port.inBuffUsed(), 0);
     EXPECT_TRUE(state.RxAccumulator.isEmpty());
-    EXPECT_EQ(state.PollState, 2);
+    EXPECT_EQ(pollState(), PollState::Waiting);
 }
 
 TEST_F(ReceiveDispatcher, UploadBytesGoToTheUploadReceiver)
 {
     connect();
-    state.TransferState = 2;
+    setTransferState(TransferState::Uploading);
     port.feed("\x02TEXT");
     ASSERT_EQ(hooks.uploads.size(), 1u);
     EXPECT_EQ(hooks.uploads[0], 5);
@@ -243,16 +270,24 @@ TEST_F(ReceiveDispatcher, UploadBytesGoToTheUploadReceiver)
 
 TEST_F(ReceiveDispatcher, DebugMonitorCollectsAReplyLine)
 {
+    struct QuietView : DebugMonitorView {
+        bool debugFlag() const override { return true; }
+        void setDebugFlag(bool) override {}
+        QString debugCaption() const override { return {}; }
+        void setDebugCaption(const QString&) override {}
+        void setDebugLine(const QString&) override {}
+    } debugView;
+    DebugMonitor monitor(*link, debugTimer, waiter, debugView);
     connect();
     debugTimer.start();
     port.feed("PROFI");
-    EXPECT_EQ(state.DebugReplyState, 0);
+    EXPECT_EQ(monitor.replyState(), DebugReplyState::Idle);
     port.feed("BUS\r");
     EXPECT_EQ(state.RxAccumulator, "PROFIBUS\r");
-    EXPECT_EQ(state.DebugReplyState, 3);
+    EXPECT_EQ(monitor.replyState(), DebugReplyState::LineArrived);
     link->armLinkTimer(20);
     port.fireTimers();
-    EXPECT_EQ(state.DebugReplyState, 4);
+    EXPECT_EQ(monitor.replyState(), DebugReplyState::NoReply);
     debugTimer.stop();
 }
 
@@ -260,11 +295,11 @@ TEST_F(ReceiveDispatcher, TimerNotificationMeansTimedOut)
 {
     connect();
     tick(); // request: arms the timer notification
-    state.TransferState = 3;
+    setTransferState(TransferState::DownloadRequested);
     pollTimer.stop();
     ASSERT_TRUE(port.fireTimer(state.LinkTimerTrigger));
-    EXPECT_EQ(state.PollState, 4);
-    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(pollState(), PollState::TimedOut);
+    EXPECT_EQ(transferState(), TransferState::Idle);
     EXPECT_TRUE(pollTimer.enabled());
 
     env.editor = true;
@@ -285,10 +320,10 @@ TEST_F(ReceiveDispatcher, IncomingBytesDisarmTheLinkTimer)
 TEST_F(ReceiveDispatcher, BusyOrShuttingDownIgnoresNotifications)
 {
     connect();
-    state.PollState = 2;
+    setPollState(PollState::Waiting);
     state.TriggerBusy = true;
     port.feed(withEot(frame("1.00")));
-    EXPECT_EQ(state.PollState, 2);
+    EXPECT_EQ(pollState(), PollState::Waiting);
     EXPECT_EQ(port.inBuffUsed(), 18) << "ignored bytes stay for the next notification";
     state.TriggerBusy = false;
     env.shutting = true;
@@ -313,16 +348,16 @@ TEST_P(DataMatchCases, HandsOverToTheTransfer)
 {
     const MatchCase& c = GetParam();
     connect();
-    state.PollState = 2;
-    state.TransferState = c.transferState;
-    state.TransferEvent = 0;
+    setPollState(PollState::Waiting);
+    setTransferState(TransferState(c.transferState));
+    setTransferEvent(TransferEvent::None);
     ASSERT_TRUE(semaphore.tryAcquire());
     port.feed(c.bytes);
-    EXPECT_EQ(state.TransferEvent, c.event);
-    EXPECT_EQ(state.TransferState, c.stateAfter);
+    EXPECT_EQ(int(transferEvent()), c.event);
+    EXPECT_EQ(int(transferState()), c.stateAfter);
     EXPECT_EQ(semaphore.isFree(), c.released);
     EXPECT_EQ(hooks.lines, c.lines);
-    EXPECT_EQ(state.PollState, c.pollState);
+    EXPECT_EQ(int(pollState()), c.pollState);
 }
 
 const QString kAck = QStringLiteral("KX480 Acknowledgment Received!");
@@ -342,9 +377,9 @@ TEST_F(ReceiveDispatcher, DebugMonitorIgnoresMatches)
 {
     connect();
     debugTimer.start();
-    state.TransferState = 1;
+    setTransferState(TransferState::PcModeSent);
     port.feed("\x06");
-    EXPECT_EQ(state.TransferEvent, 0);
+    EXPECT_EQ(transferEvent(), TransferEvent::None);
     debugTimer.stop();
 }
 

@@ -172,7 +172,7 @@ TEST_P(FailedWriteCases, StaysQueuedAndShowsError)
     showFrame(frame("2.00"));
     EXPECT_EQ(panel().Weight, "ERROR");
     EXPECT_FALSE(panel().CommandSentVisible) << "nothing was sent";
-    EXPECT_EQ(state.PollState, 1) << "polling goes on";
+    EXPECT_EQ(pollState(), PollState::Request) << "polling goes on";
     EXPECT_EQ(port.written(), "");
 
     showFrame(frame("3.00"));
@@ -245,7 +245,7 @@ TEST_F(CommandQueueTest, PrintIsRefusedWhenNoPrintMarkerExists)
 TEST_F(CommandQueueTest, KeypadOnlyBeepsWhileDisplayIsBlank)
 {
     connect();
-    state.PollState = 4;
+    setPollState(PollState::TimedOut);
     state.TimeoutCount = 5;
     tick(); // a sixth time-out blanks the display
     ASSERT_EQ(panel().Weight, "------");

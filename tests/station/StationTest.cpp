@@ -34,7 +34,7 @@ struct SilentFace : FrontPanelView, LinkEnvironment, transfer::TransferDialog {
     }
     void showPortSettings() override {}
     void showTransferStatus(bool, bool, const QString&, bool) override {}
-    bool transferRunning() const override { return false; }
+    bool abandoned() const override { return false; }
     void serveMessages() override {}
     transfer::UploadFallbacks uploadFallbacks() const override { return {}; }
     int paints = 0;

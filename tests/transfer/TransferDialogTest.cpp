@@ -325,7 +325,7 @@ TEST_F(TransferDialogTest, EscapePressesTheDialogButton)
 
 TEST_F(TransferDialogTest, SilentIndicatorEndsWithNotReady)
 {
-    main->state.TransferEvent = 2; // left over from an earlier transfer
+    main->transfer->setTransferEventForTest(TransferEvent::Acknowledged); // left over from an earlier transfer
     editor->FileUploadClick();
     EXPECT_EQ(com->takeWritten(), QByteArray("pcmode").repeated(20));
     EXPECT_EQ(shownLines(), "Initializing KX480 Upload... please wait. \\|KX480 is not ready. Operation Failed.");

@@ -34,7 +34,6 @@ struct RecordedDialog : TransferDialog {
         }
         history << (closing ? QStringLiteral("closing:") : QString()) + text;
     }
-    bool transferRunning() const override { return running; }
     void serveMessages() override
     {
         ++served;
@@ -80,11 +79,11 @@ protected:
     void beginUpload()
     {
         connect();
-        state.TransferEvent = 2;
+        setTransferEvent(TransferEvent::Acknowledged);
         state.TransferRequest = 'u';
         link->ParameterTimerTimer();
         ASSERT_EQ(port.takeWritten(), "u");
-        ASSERT_EQ(state.TransferState, 2);
+        ASSERT_EQ(transferState(), TransferState::Uploading);
     }
     QStringList closingLines() const { return dialog.history.filter(QStringLiteral("closing:")); }
 
@@ -100,7 +99,7 @@ TEST_F(TransferExchangeTest, UploadInOneReadIsStoredParsedAndAcknowledged)
     EXPECT_EQ(dialog.history.join("|").toStdString(),
               "Beginning upload...|Uploading Settings...|closing:Upload Complete!");
     EXPECT_EQ(port.takeWritten(), QByteArray(1, ACK));
-    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(transferState(), TransferState::Idle);
     EXPECT_EQ(readFile(programFile("Upload.Txt")), kTenRecords);
     EXPECT_EQ(exchange->uploadList().value(0), "[Configuration]");
     EXPECT_EQ(exchange->uploadList().value(exchange->uploadList().size() - 1), "Invalid Token=IN");
@@ -116,7 +115,7 @@ TEST_F(TransferExchangeTest, StrayBytesThenThreeRecordsIsAParseError)
     EXPECT_EQ(readFile(programFile("Upload.Txt")), three) << "only the text after the STX";
     EXPECT_EQ(closingLines().join("|").toStdString(), "closing:Upload Failed.. Error Parsing Data.");
     EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
-    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(transferState(), TransferState::Idle);
     EXPECT_EQ(readFile(programFile("Upload.Bad")), three) << "a failed upload is kept";
 }
 
@@ -165,7 +164,7 @@ TEST_F(TransferExchangeTest, EotWithoutStxFailsAndLeavesUploadTxt)
     EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
     EXPECT_EQ(readFile(programFile("Upload.Txt")), "earlier upload");
     EXPECT_EQ(readFile(programFile("Upload.Bad")), "[CFG],1,2,3,");
-    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(transferState(), TransferState::Idle);
 }
 
 TEST_F(TransferExchangeTest, EightRecordsFromAnOlderIndicatorVersion)
@@ -201,12 +200,12 @@ TEST_F(TransferExchangeTest, NakDuringPcModeEntryAbandons)
     connect();
     ASSERT_TRUE(exchange->enterPcMode());
     EXPECT_EQ(port.takeWritten(), "pcmode");
-    EXPECT_EQ(state.TransferState, 1);
+    EXPECT_EQ(transferState(), TransferState::PcModeSent);
     EXPECT_FALSE(semaphore.isFree());
     port.feed(QByteArray(1, NAK));
     EXPECT_EQ(dialog.history.join("|").toStdString(), "closing:KX480 Abandoned Operation!");
-    EXPECT_EQ(state.TransferState, 0);
-    EXPECT_EQ(state.TransferEvent, 1);
+    EXPECT_EQ(transferState(), TransferState::Idle);
+    EXPECT_EQ(transferEvent(), TransferEvent::Ended);
     EXPECT_TRUE(semaphore.isFree());
 }
 
@@ -246,25 +245,25 @@ TEST_F(TransferExchangeTest, DownloadRunsFromRequestToAcknowledgement)
     connect();
     const QString file = programFile("set.dat");
     writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n");
-    state.TransferEvent = 2;
+    setTransferEvent(TransferEvent::Acknowledged);
     ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
     dialog.history.clear();
     const QByteArray local = readFile(programFile("Download.Txt"));
     ASSERT_TRUE(local.startsWith("[CFG],0,1,"));
     link->ParameterTimerTimer();
     EXPECT_EQ(port.takeWritten(), "d");
-    EXPECT_EQ(state.TransferState, 3);
+    EXPECT_EQ(transferState(), TransferState::DownloadRequested);
     EXPECT_EQ(state.TransferRequest, 0);
     port.feed("rEaDy");
-    EXPECT_EQ(state.TransferEvent, 3);
+    EXPECT_EQ(transferEvent(), TransferEvent::Ready);
     link->ParameterTimerTimer();
     EXPECT_EQ(port.takeWritten(), STX + local + EOT);
-    EXPECT_EQ(state.TransferState, 4);
+    EXPECT_EQ(transferState(), TransferState::DownloadSent);
     port.feed(QByteArray(1, ACK));
     EXPECT_EQ(dialog.history.join("|").toStdString(),
               "Beginning download...|KX480 Ready Response Received!|Downloading Settings...|"
               "KX480 Acknowledgment Received!|closing:Download complete!");
-    EXPECT_EQ(state.TransferEvent, 4);
+    EXPECT_EQ(transferEvent(), TransferEvent::DownloadAcknowledged);
 }
 
 TEST_F(TransferExchangeTest, NineLinesOfDownloadTxtOnTheWire)
@@ -276,8 +275,8 @@ TEST_F(TransferExchangeTest, NineLinesOfDownloadTxtOnTheWire)
     const QByteArray nine = readFile(programFile("Download.Txt"));
     ASSERT_EQ(nine.count("\r\n"), 9);
     state.TransferRequest = 0;
-    state.TransferState = 3;
-    state.TransferEvent = 3;
+    setTransferState(TransferState::DownloadRequested);
+    setTransferEvent(TransferEvent::Ready);
     link->ParameterTimerTimer();
     EXPECT_EQ(port.takeWritten(), STX + nine + EOT);
 }
@@ -289,7 +288,7 @@ TEST_F(TransferExchangeTest, AnotherProgramsDownloadTxtIsNeverSent)
     connect();
     const QString file = programFile("set.dat");
     writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n");
-    state.TransferEvent = 2;
+    setTransferEvent(TransferEvent::Acknowledged);
     ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
     const QByteArray own = readFile(programFile("Download.Txt"));
     link->ParameterTimerTimer();
@@ -303,24 +302,24 @@ TEST_F(TransferExchangeTest, AnotherProgramsDownloadTxtIsNeverSent)
 TEST_F(TransferExchangeTest, SecondAckAfterDownloadCompleteRepeatsBothLines)
 {
     connect();
-    state.TransferState = 4;
+    setTransferState(TransferState::DownloadSent);
     port.feed(QByteArray(1, ACK));
     port.feed(QByteArray(1, ACK));
     EXPECT_EQ(dialog.history.join("|").toStdString(),
               "KX480 Acknowledgment Received!|closing:Download complete!|"
               "KX480 Acknowledgment Received!|closing:Download complete!");
-    EXPECT_EQ(state.TransferState, 4);
+    EXPECT_EQ(transferState(), TransferState::DownloadSent);
 }
 
 TEST_F(TransferExchangeTest, ReadyInCapitalsAfterTheTextIsTheAbort)
 {
     connect();
-    state.TransferState = 4;
+    setTransferState(TransferState::DownloadSent);
     ASSERT_TRUE(semaphore.tryAcquire());
     port.feed("READY");
     EXPECT_EQ(dialog.history.join("|").toStdString(), "KX480 Aborted Action!|closing:Download Failed!");
-    EXPECT_EQ(state.TransferEvent, 1);
-    EXPECT_EQ(state.TransferState, 4);
+    EXPECT_EQ(transferEvent(), TransferEvent::Ended);
+    EXPECT_EQ(transferState(), TransferState::DownloadSent);
     EXPECT_TRUE(semaphore.isFree());
 }
 
@@ -328,7 +327,7 @@ TEST_F(TransferExchangeTest, BeginTransferWithThePortClosedSendsNothing)
 {
     connect();
     port.close();
-    state.TransferEvent = 2;
+    setTransferEvent(TransferEvent::Acknowledged);
     state.TransferRequest = 'u';
     link->ParameterTimerTimer();
     EXPECT_EQ(state.TransferRequest, 0);
@@ -342,12 +341,12 @@ TEST_F(TransferExchangeTest, RequestThatCannotBeWrittenEndsTheTransfer)
 {
     connect();
     port.failWrites = true;
-    state.TransferEvent = 2;
+    setTransferEvent(TransferEvent::Acknowledged);
     state.TransferRequest = 'd';
     link->ParameterTimerTimer();
     EXPECT_EQ(dialog.history.join("|").toStdString(),
               "Beginning download...|closing:Communication Port Error. Action Failed.");
-    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(transferState(), TransferState::Idle);
 }
 
 TEST_F(TransferExchangeTest, DownloadThatCannotBeSentSaysSo)
@@ -369,13 +368,13 @@ TEST_F(TransferExchangeTest, DownloadThatCannotBeSentSaysSo)
         }
         dialog.history.clear();
         port.failWrites = c.writeFails;
-        state.TransferState = 3;
-        state.TransferEvent = 3;
+        setTransferState(TransferState::DownloadRequested);
+        setTransferEvent(TransferEvent::Ready);
         link->ParameterTimerTimer();
         EXPECT_EQ(dialog.history.value(0), "Downloading Settings...") << c.name;
         EXPECT_EQ(dialog.history.value(1), c.reason) << c.name;
         EXPECT_EQ(dialog.history.last(), "closing:Download Failed!") << c.name;
-        EXPECT_EQ(state.TransferState, 0) << c.name;
+        EXPECT_EQ(transferState(), TransferState::Idle) << c.name;
         port.failWrites = false;
         port.close();
     }
@@ -417,8 +416,8 @@ TEST_F(TransferExchangeTest, CancelIsWithheldFromTheTextUntilItsAnswer)
         port.setParity(PortParity::None);
         dialog.withheld.clear();
         state.TransferRequest = 0;
-        state.TransferState = 3;
-        state.TransferEvent = 3;
+        setTransferState(TransferState::DownloadRequested);
+        setTransferEvent(TransferEvent::Ready);
         link->ParameterTimerTimer();
         ASSERT_EQ(port.takeWritten(), text);
         EXPECT_EQ(dialog.withheld, QList<int>{allowance});
@@ -448,15 +447,15 @@ TEST_F(TransferExchangeTest, AWriteErrorDuringTheTextEndsTheDownload)
     ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
     dialog.history.clear();
     state.TransferRequest = 0;
-    state.TransferState = 3;
-    state.TransferEvent = 3;
+    setTransferState(TransferState::DownloadRequested);
+    setTransferEvent(TransferEvent::Ready);
     link->ParameterTimerTimer();
-    ASSERT_EQ(state.TransferState, 4);
+    ASSERT_EQ(transferState(), TransferState::DownloadSent);
     port.failLateWrite(QStringLiteral("Input/output error"));
     EXPECT_EQ(dialog.history.join("|").toStdString(),
               "Downloading Settings...|Unable to send the settings on the port: Input/output error.|"
               "closing:Download Failed!");
-    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(transferState(), TransferState::Idle);
     port.failLateWrite();
     EXPECT_EQ(dialog.history.size(), 3) << "a poll's late error after it says nothing";
 }
@@ -488,7 +487,7 @@ TEST_F(TransferExchangeTest, EveryEndIsOneTypedOutcomeWithItsReason)
         {"AbortedAfterTheText",
          [&] {
              connect();
-             state.TransferState = 4;
+             setTransferState(TransferState::DownloadSent);
              port.feed("ready");
          },
          TransferEnd::Refused, "Download Failed!", "KX480 Aborted Action!"},
@@ -503,16 +502,24 @@ TEST_F(TransferExchangeTest, EveryEndIsOneTypedOutcomeWithItsReason)
          },
          TransferEnd::Cancelled, "Action Cancelled", ""},
     };
+    std::vector<TransferResult> reported;
+    exchange->onEnded = [&](const TransferResult& r) { reported.push_back(r); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exchange->waitForPcMode(QString()); // a new transfer: nothing from the last one counts
         port.close();
         dialog.history.clear();
+        reported.clear();
         c.run();
         const TransferResult r = exchange->outcome();
         EXPECT_EQ(int(r.end), int(c.end));
         EXPECT_EQ(r.closingLine, QString::fromLatin1(c.closing));
         EXPECT_EQ(r.detail, QString::fromLatin1(c.detail));
+        // Reported once, as it ended.
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(int(reported[0].end), int(c.end));
+        EXPECT_EQ(reported[0].closingLine, QString::fromLatin1(c.closing));
+        EXPECT_EQ(reported[0].detail, QString::fromLatin1(c.detail));
         port.close();
     }
 }
@@ -520,11 +527,11 @@ TEST_F(TransferExchangeTest, EveryEndIsOneTypedOutcomeWithItsReason)
 TEST_F(TransferExchangeTest, TimerNotificationDuringATransferIsATimeout)
 {
     connect();
-    state.TransferState = 3;
+    setTransferState(TransferState::DownloadRequested);
     link->armLinkTimer(1);
     port.fireTimers();
     EXPECT_EQ(dialog.history.join("|").toStdString(), "closing:Timeout Occurred!");
-    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(transferState(), TransferState::Idle);
 }
 
 // ---- the wait for PC mode ----
@@ -532,7 +539,7 @@ TEST_F(TransferExchangeTest, TimerNotificationDuringATransferIsATimeout)
 TEST_F(TransferExchangeTest, WaitEndsWithTheAcknowledgement)
 {
     connect();
-    dialog.showTransferStatus(true, false, "Initializing KX480 Upload... please wait.  ", false);
+    exchange->open("Initializing KX480 Upload... please wait.  ");
     dialog.onServe = [&](int served) {
         if (served == 3)
             port.feed(QByteArray(1, ACK));
@@ -541,7 +548,7 @@ TEST_F(TransferExchangeTest, WaitEndsWithTheAcknowledgement)
     EXPECT_EQ(remaining, 0);
     EXPECT_FALSE(exchange->waitRanOut());
     EXPECT_EQ(port.takeWritten(), "pcmode");
-    EXPECT_EQ(state.TransferEvent, 2);
+    EXPECT_EQ(transferEvent(), TransferEvent::Acknowledged);
     EXPECT_EQ(dialog.lines.join("|").toStdString(),
               "Initializing KX480 Upload... please wait. |KX480 Acknowledgment Received!");
     EXPECT_TRUE(semaphore.isFree());
@@ -553,7 +560,7 @@ TEST_F(TransferExchangeTest, WaitEndsWithTheAcknowledgement)
 TEST_F(TransferExchangeTest, SilentWaitRepeatsTheRequestWithATurningSpinner)
 {
     connect();
-    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->open("opening  ");
     const int remaining = exchange->waitForPcMode("P ");
     EXPECT_EQ(remaining, 0);
     EXPECT_TRUE(exchange->waitRanOut());
@@ -568,10 +575,10 @@ TEST_F(TransferExchangeTest, SilentWaitRepeatsTheRequestWithATurningSpinner)
 TEST_F(TransferExchangeTest, CancelEndsTheWaitAndSendsNoRequest)
 {
     connect();
-    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->open("opening  ");
     dialog.onServe = [&](int served) {
         if (served == 5)
-            dialog.showTransferStatus(false, true, "Action Cancelled", false);
+            exchange->endTransfer(TransferEnd::Cancelled, "Action Cancelled");
     };
     const int remaining = exchange->waitForPcMode("P ");
     EXPECT_GT(remaining, 0);
@@ -586,7 +593,7 @@ TEST_F(TransferExchangeTest, CancelEndsTheWaitAndSendsNoRequest)
 TEST_F(TransferExchangeTest, FailedRequestEndsTheWaitAtOnce)
 {
     port.setPortNumber(1); // selected but not open
-    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->open("opening  ");
     exchange->waitForPcMode("P ");
     EXPECT_EQ(dialog.served, 1);
     EXPECT_EQ(dialog.lines.join("|").toStdString(), "P |Error Opening Communications Port.");
@@ -670,7 +677,7 @@ TEST_F(TransferExchangeTest, TicketPrintingNothingSurvivesDownloadThenUpload)
     const QString file = programFile("set.dat");
     writeFile(file, "[Configuration]\r\nSleep Mode=1\r\n[Ticket Format]\r\nCount Visible=0\r\nAccum Visible=0\r\n");
     ASSERT_TRUE(exchange->requestDownload(file, DownloadEditorState()));
-    state.TransferEvent = 2;
+    setTransferEvent(TransferEvent::Acknowledged);
     link->ParameterTimerTimer();
     ASSERT_EQ(port.takeWritten(), "d");
     port.feed("ready");
@@ -682,7 +689,7 @@ TEST_F(TransferExchangeTest, TicketPrintingNothingSurvivesDownloadThenUpload)
 
     // The indicator sends back what it took (its clock record stands for
     // no second custom output).
-    state.TransferEvent = 2;
+    setTransferEvent(TransferEvent::Acknowledged);
     state.TransferRequest = 'u';
     link->ParameterTimerTimer();
     ASSERT_EQ(port.takeWritten(), "u");
@@ -704,7 +711,7 @@ protected:
     void enterPcMode()
     {
         connect();
-        dialog.showTransferStatus(true, false, "opening  ", false);
+        exchange->open("opening  ");
         dialog.served = 0;
         dialog.onServe = [&](int served) {
             if (served == 1)
@@ -717,7 +724,7 @@ protected:
     }
     void cancel()
     {
-        dialog.showTransferStatus(false, true, "Action Cancelled", false);
+        exchange->endTransfer(TransferEnd::Cancelled, "Action Cancelled");
         exchange->cancel();
     }
 };
@@ -731,7 +738,7 @@ TEST_F(CancelTest, AfterTheDownloadRequestALateReadySendsNoText)
     ASSERT_EQ(port.takeWritten(), "d");
     cancel();
     EXPECT_EQ(port.takeWritten(), QByteArray(1, NAK));
-    EXPECT_EQ(state.TransferState, 0);
+    EXPECT_EQ(transferState(), TransferState::Idle);
     port.feed("ready");
     link->ParameterTimerTimer();
     link->ParameterTimerTimer();
@@ -768,7 +775,7 @@ TEST_F(CancelTest, DuringAnUploadItsLateTextIsNeitherTakenNorAnswered)
 TEST_F(CancelTest, DuringTheWaitALateAcknowledgementIsAnsweredWithNak)
 {
     connect();
-    dialog.showTransferStatus(true, false, "opening  ", false);
+    exchange->open("opening  ");
     dialog.onServe = [&](int served) {
         if (served == 5)
             cancel();
@@ -808,13 +815,13 @@ TEST_F(CancelTest, AnIndicatorThatLeftPcModeGetsNoSecondNak)
         {"IndicatorsNak", [&] { port.feed(QByteArray(1, NAK)); }, false},
         {"DownloadAborted",
          [&] {
-             state.TransferState = 4;
+             setTransferState(TransferState::DownloadSent);
              port.feed("ready");
          },
          false},
         {"DownloadAcknowledged",
          [&] {
-             state.TransferState = 4;
+             setTransferState(TransferState::DownloadSent);
              port.feed(QByteArray(1, ACK));
          },
          false},
@@ -834,7 +841,7 @@ TEST_F(CancelTest, AnIndicatorThatLeftPcModeGetsNoSecondNak)
         port.takeWritten();
         EXPECT_EQ(exchange->leavePcMode(true), c.nak);
         EXPECT_EQ(port.takeWritten(), c.nak ? QByteArray(1, NAK) : QByteArray());
-        EXPECT_EQ(state.TransferState, 0);
+        EXPECT_EQ(transferState(), TransferState::Idle);
         port.close();
     }
 }

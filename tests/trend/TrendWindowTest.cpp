@@ -6,7 +6,7 @@
 #include "platform/Prompter.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowOnFakePort.h"
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 #include "trend/TrendSession.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"

@@ -179,7 +179,7 @@ TEST_F(DebugMonitorWidget, ClosingTheEditorStopsTheMonitor)
     EXPECT_FALSE(form->DebugTimer->enabled());
     EXPECT_FALSE(ParameterForm->DebugMonitorRunning);
     EXPECT_FALSE(port->isTimerArmed(form->state.LinkTimerTrigger)) << "the monitor's poll is given up";
-    EXPECT_EQ(form->state.PollState, 0);
+    EXPECT_EQ(form->link->pollState(), PollState::Restart);
 
     // The next F4 shows the monitor stopped.
     withEditorOpen([&] { EXPECT_EQ(caption(), "START DEBUG"); });

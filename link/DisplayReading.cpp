@@ -1,4 +1,4 @@
-#include "station/DisplayReading.h"
+#include "link/DisplayReading.h"
 
 #include "link/FrameDecoder.h"
 
@@ -12,6 +12,7 @@ DisplayReading readingFromFrame(const QByteArray& frame, const QDateTime& time)
     DisplayReading r;
     r.time = time;
     r.frame = frame;
+    r.decoded = d;
     r.weight = d.weight.trimmed();
     // Only a plain decimal number counts; the display also shows words.
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));

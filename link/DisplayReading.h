@@ -1,7 +1,10 @@
 #pragma once
-// One display frame as a reading for scripts: the weight as the indicator
-// shows it, its number when it is one, the lit unit, gross or net, and the
-// status character read as a word.
+// One display frame as a reading: the weight as the indicator shows it, its
+// number when it is one, the lit unit, gross or net, and the status character
+// read as a word. The link decodes each frame into one as it arrives; the
+// display, the trend, the recorder and the terminal tool all take that one.
+#include "link/FrameDecoder.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMetaType>
@@ -21,6 +24,7 @@ struct DisplayReading {
     // "unknown" (the frame carries it, its meaning is the indicator's own).
     QString status;
     QByteArray frame;             // the 17 characters as they came
+    DecodedFrame decoded;         // the fields as the front panel shows them
 
     QString mode() const { return net ? QStringLiteral("net") : QStringLiteral("gross"); }
 };
