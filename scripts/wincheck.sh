@@ -25,7 +25,9 @@ fi
 
 flags=(--target=x86_64-w64-mingw32 -std=c++20 -Wall -Wextra -Wno-unused-command-line-argument
   -isystem "$mingw_cxx" -isystem "$mingw_cxx/x86_64-w64-mingw32"
-  -I"$root/scripts/wincheck/shim" -I"$root")
+  -I"$root/scripts/wincheck/shim" -I"$root"
+  # what the build defines for dalmet-cli
+  '-DDALMET_VERSION="0"')
 for m in "" QtCore QtGui QtWidgets QtSerialPort QtNetwork QtCharts; do flags+=(-isystem "$qt/$m"); done
 
 sources=$(cd "$root" && git ls-files -co --exclude-standard -- \
