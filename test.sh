@@ -4,7 +4,9 @@
 #                  Debian package checked by lintian and the desktop validators;
 #   2. build-san/  clang with AddressSanitizer + UndefinedBehaviorSanitizer:
 #                  every test again, then each libFuzzer target for a short,
-#                  bounded time (the same tree builds both).
+#                  bounded time (the same tree builds both);
+#   3. build-win/  the Windows syntax check of every product source
+#                  (scripts/wincheck.sh).
 # --quick runs step 1's build and tests only (no package, no sanitizers, no
 # fuzzing); CI runs the whole run.
 # Installs missing Debian packages first (root or sudo needed only then).
@@ -58,6 +60,9 @@ fi
 stage "build/: Debian package"
 ./scripts/package.sh
 
+stage "build-win/: Windows syntax check"
+./scripts/wincheck.sh
+
 if [ "${DALMET_SKIP_SANITIZE:-0}" != 1 ]; then
   stage "build-san/: finishing the build (ASan/UBSan, fuzz targets)"
   wait_san_build
@@ -73,4 +78,4 @@ if [ "${DALMET_SOAK:-0}" = 1 ]; then
   stage "soak"
   ./scripts/soak.sh --short
 fi
-echo "test.sh: build, tests, package, sanitizer tests and fuzz runs all passed in ${SECONDS}s"
+echo "test.sh: build, tests, package, Windows check, sanitizer tests and fuzz runs all passed in ${SECONDS}s"

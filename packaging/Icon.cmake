@@ -3,6 +3,18 @@
 # Dalmet shows it wherever it runs from (build tree, /usr, /usr/local).
 include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
 
+set(DALMET_ICON_SIZES 48 256)
+# Windows has no rsvg-convert: it takes the renderings kept beside the SVG
+# (render them again with it when the SVG changes).
+if(WIN32)
+  set(DALMET_ICON_PNGS)
+  foreach(size IN LISTS DALMET_ICON_SIZES)
+    list(APPEND DALMET_ICON_PNGS ${CMAKE_CURRENT_LIST_DIR}/icons/${size}x${size}/${DALMET_APP_ID}.png)
+  endforeach()
+  qt_add_resources(dalmet_ui dalmet_icon PREFIX /icons BASE ${CMAKE_CURRENT_LIST_DIR}/icons FILES ${DALMET_ICON_PNGS})
+  return()
+endif()
+
 find_program(DALMET_RSVG_CONVERT rsvg-convert)
 if(NOT DALMET_RSVG_CONVERT)
   message(FATAL_ERROR "rsvg-convert renders the application icon: install librsvg2-bin "
@@ -10,7 +22,6 @@ if(NOT DALMET_RSVG_CONVERT)
 endif()
 
 set(DALMET_ICON_SVG ${CMAKE_SOURCE_DIR}/packaging/${DALMET_APP_ID}.svg)
-set(DALMET_ICON_SIZES 48 256)
 set(DALMET_ICON_PNGS)
 foreach(size IN LISTS DALMET_ICON_SIZES)
   set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${DALMET_APP_ID}.png)
