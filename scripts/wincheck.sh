@@ -43,13 +43,13 @@ FLAGS := $(printf '%q ' "${flags[@]}")
 PCH := $out/prelude.pch
 all:
 \$(PCH): $root/scripts/wincheck/prelude.h
-	@\$(CXX) \$(FLAGS) -Xclang -emit-pch -x c++-header \$< -o \$@ -MD -MF \$@.d
+	@\$(CXX) \$(FLAGS) -Xclang -emit-pch -x c++-header \$< -o \$@ -MD -MP -MF \$@.d
 -include \$(PCH).d
 POISON := -include $root/scripts/wincheck/poison.h
 $out/ok/platform/win/%.ok: POISON :=
 $out/ok/%.ok: $root/%.cpp \$(PCH) $root/scripts/wincheck/poison.h
 	@mkdir -p \$(dir \$@)
-	@if \$(CXX) \$(FLAGS) -fsyntax-only -include-pch \$(PCH) \$(POISON) -MD -MF \$@.d -MT \$@ \$< > \$@.log 2>&1; then touch \$@; else echo \$< >> $out/failed; fi
+	@if \$(CXX) \$(FLAGS) -fsyntax-only -include-pch \$(PCH) \$(POISON) -MD -MP -MF \$@.d -MT \$@ \$< > \$@.log 2>&1; then touch \$@; else echo \$< >> $out/failed; fi
 MAKE
 oks=""
 for s in $sources; do oks+=" $out/ok/${s%.cpp}.ok"; done
