@@ -223,8 +223,7 @@ TEST_F(MainLinkWidget, EnterAndEscapeCloseAFinishedUpdate)
 
 TEST_F(MainLinkWidget, ParameterTimerShowsTheEditorClock)
 {
-    TParameterForm editor(form.get());
-    ParameterForm = &editor;
+    TParameterForm& editor = *makeEditor(*form);
     editor.TimeEdit->setCurrentIndex(1); // "12hr AM/PM"
     editor.TimeTicker->clear();
     form->ParameterTimerTimer();
@@ -234,17 +233,16 @@ TEST_F(MainLinkWidget, ParameterTimerShowsTheEditorClock)
     form->ParameterTimerTimer();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(editor.TimeTicker->text()).hasMatch());
     EXPECT_TRUE(form->ParameterTimer->enabled());
-    ParameterForm = nullptr;
 }
 
 // Noise on an idle line can hold a NAK; each one adds "KX480 Abandoned
 // Operation!" to the editor's transfer lines. Over hours they must not pile up.
 TEST_F(MainLinkWidget, StrayNaksOnAnIdleLineKeepTheTransferLinesBounded)
 {
-    ParameterForm = new TParameterForm(form.get());
+    TParameterForm* editor = makeEditor(*form);
     for (int i = 0; i < 250; ++i)
         receive(QByteArray(1, '\x15'));
-    const QStringList lines = ParameterForm->transferStatusLines();
+    const QStringList lines = editor->transferStatusLines();
     EXPECT_EQ(lines.size(), 200);
     EXPECT_EQ(lines.last(), "KX480 Abandoned Operation!");
     receive(displayFrame("12.34", ' ', "LB", "GR"));
