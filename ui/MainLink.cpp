@@ -8,6 +8,7 @@
 #include "ui/KeyArea.h"
 #include "ui/Main.h"
 #include "ui/Params.h"
+#include "update/UpdateDriver.h"
 
 #include <QPushButton>
 #include <QKeyEvent>
@@ -54,10 +55,11 @@ public:
         if (form_->showPortDialog)
             form_->showPortDialog();
     }
-    bool updateProgressVisible() const override { return form_->Progress_Panel->isVisibleTo(form_); }
+    // The update driver knows what its panel shows.
+    bool updateProgressVisible() const override { return form_->Updater && form_->Updater->panelShown(); }
     bool updateCloseVisible() const override
     {
-        return form_->CloseUpdate && form_->CloseUpdate->isVisibleTo(form_);
+        return form_->Updater && form_->Updater->panelShown() && form_->Updater->look().closeVisible;
     }
     void closeUpdate() override { form_->CloseUpdateClick(); }
     void showEditorTime() override

@@ -205,19 +205,16 @@ TEST_F(MainLinkWidget, VanishedDeviceShowsNotConnected)
 TEST_F(MainLinkWidget, EnterAndEscapeCloseAFinishedUpdate)
 {
     form->show();
+    form->showUpdateProgress(0, 10); // an update still running: Enter does nothing
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_FALSE(form->Progress_Panel->isHidden());
+    EXPECT_EQ(port->written(), "");
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        form->Progress_Panel->show();
-        form->CloseUpdate->show();
+        form->showUpdateProgress(-1, 10); // ended: Close is offered
         QTest::keyClick(form.get(), key);
         EXPECT_TRUE(form->Progress_Panel->isHidden()) << "key " << key;
     }
     EXPECT_EQ(port->written(), "") << "no BEL while the update panel is up";
-    form->Progress_Panel->show();
-    form->CloseUpdate->hide(); // an update still running: Enter does nothing
-    QTest::keyClick(form.get(), Qt::Key_Return);
-    EXPECT_FALSE(form->Progress_Panel->isHidden());
-    EXPECT_EQ(port->written(), "");
-    form->Progress_Panel->hide();
     form->hide();
 }
 
