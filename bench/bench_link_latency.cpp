@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     MainFormOptions options;
     options.semaphoreName = QStringLiteral("dalmet-bench-latency");
     TMainForm form(options);
-    auto* ports = new TComForm(&form);
+    auto* ports = new TComForm(form.station, &form);
     connectPortDialog(form, *ports);
     ports->ComNo->setText(QStringLiteral("1"));
     ports->BaudRate->setCurrentIndex(6); // 115200

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         MainFormOptions o;
         o.semaphoreName = QStringLiteral("/dalmet-transfer-bench-%1").arg(QCoreApplication::applicationPid());
         auto* main = new TMainForm(o);
-        auto* ports = new TComForm(main);
+        auto* ports = new TComForm(main->station, main);
         connectPortDialog(*main, *ports);
         ports->ComNo->setText(QStringLiteral("1"));
         ports->BaudRate->setCurrentIndex(baudItems().indexOf(QString::number(baud)));

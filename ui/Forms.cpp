@@ -12,7 +12,7 @@ std::unique_ptr<Forms> createForms(const MainFormOptions& options)
     // The order matters: the main window clears PortSettingsLoaded, the port
     // dialog created right after it loads Port.Ini and sets it.
     forms->main = new TMainForm(options);
-    forms->ports = new TComForm(forms->main);
+    forms->ports = new TComForm(forms->main->station, forms->main);
     connectPortDialog(*forms->main, *forms->ports);
     forms->editor = makeEditor(*forms->main);
     connectCustomOutputs(*forms->editor, *forms->ports);

@@ -51,7 +51,7 @@ protected:
         MainFormOptions o;
         o.semaphoreName = QStringLiteral("dalmet-e2e-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         form = std::make_unique<TMainForm>(o);
-        ports = new TComForm(form.get());
+        ports = new TComForm(form->station, form.get());
         connectPortDialog(*form, *ports);
         ports->ComNo->setText(QStringLiteral("1"));
         ports->BaudRate->setCurrentIndex(6); // 115200
@@ -223,7 +223,7 @@ TEST(LinkToSimulatorProgram, KilledSimulatorIsLetGo)
     MainFormOptions o;
     o.semaphoreName = QStringLiteral("dalmet-e2e-kill-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     auto form = std::make_unique<TMainForm>(o);
-    auto* ports = new TComForm(form.get());
+    auto* ports = new TComForm(form->station, form.get());
     connectPortDialog(*form, *ports);
     ports->ComNo->setText(QStringLiteral("1"));
     ports->Device->setEditText(device);

@@ -36,7 +36,7 @@ inline TComForm& portDialogOf(const TMainForm& form)
 inline std::unique_ptr<TMainForm> makeMainWindow(const MainFormOptions& o)
 {
     auto form = std::make_unique<TMainForm>(o);
-    auto* ports = new TComForm(form.get());
+    auto* ports = new TComForm(form->station, form.get());
     connectPortDialog(*form, *ports);
     ports->ComNo->setText(QStringLiteral("1"));
     return form;

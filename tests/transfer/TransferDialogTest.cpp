@@ -43,7 +43,7 @@ protected:
         o.waiter = &waiter;
         o.semaphoreName = QStringLiteral("dalmet-dialog-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         main = new TMainForm(o);
-        ports = new TComForm(main);
+        ports = new TComForm(main->station, main);
         connectPortDialog(*main, *ports);
         ports->ComNo->setText(QStringLiteral("1"));
         editor = makeEditor(*main);

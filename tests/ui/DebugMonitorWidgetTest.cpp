@@ -34,7 +34,7 @@ protected:
         o.waiter = &waiter;
         o.semaphoreName = QStringLiteral("dalmet-debug-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         form = std::make_unique<TMainForm>(o);
-        auto* ports = new TComForm(form.get());
+        auto* ports = new TComForm(form->station, form.get());
         connectPortDialog(*form, *ports);
         ports->ComNo->setText(QStringLiteral("1"));
         editor = makeEditor(*form);
