@@ -8,12 +8,12 @@
 #include "platform/gui/WidgetPrompter.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/Forms.h"
-#include "ui/Main.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -79,8 +79,11 @@ int main(int argc, char** argv)
     // The one place, with notify(), that catches everything: the windows'
     // creation can run out of memory (std::bad_alloc), and the user is told
     // before the program ends.
+    // The windows live until the message loop has ended.
+    std::unique_ptr<Forms> forms;
     try {
-        TMainForm* main = createForms();
+        forms = createForms();
+        TMainForm* main = forms->main;
         // SIGTERM (a logout, `kill`) ends the program as closing its window
         // does: the shutdown banner, then the line closed and every window
         // destroyed. A second one while the banner shows ends it at once.
@@ -105,7 +108,7 @@ int main(int argc, char** argv)
     } catch (...) {
         dalmet::prompter().message(QString(), QStringLiteral("Dalmet"), dalmet::PromptIcon::Error);
     }
-    destroyForms();
+    forms.reset();
     lock.release();
     return 0;
 }

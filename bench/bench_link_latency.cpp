@@ -107,11 +107,11 @@ int main(int argc, char** argv)
     MainFormOptions options;
     options.semaphoreName = QStringLiteral("dalmet-bench-latency");
     TMainForm form(options);
-    MainForm = &form;
-    ComForm = new TComForm(&form);
-    ComForm->ComNo->setText(QStringLiteral("1"));
-    ComForm->BaudRate->setCurrentIndex(6); // 115200
-    ComForm->Device->setEditText(sim.path);
+    auto* ports = new TComForm(form.station, &form);
+    connectPortDialog(form, *ports);
+    ports->ComNo->setText(QStringLiteral("1"));
+    ports->BaudRate->setCurrentIndex(6); // 115200
+    ports->Device->setEditText(sim.path);
     form.showPortDialog = [] {};
 
     std::vector<double> latenciesMs;
@@ -160,8 +160,6 @@ int main(int argc, char** argv)
     const long rssEnd = rssKb();
     sim.quit();
     sim.wait();
-    ComForm = nullptr;
-    MainForm = nullptr;
     if (rc != 0)
         return rc;
 

@@ -84,14 +84,14 @@ int main(int argc, char** argv)
         MainFormOptions o;
         o.semaphoreName = QStringLiteral("/dalmet-transfer-bench-%1").arg(QCoreApplication::applicationPid());
         auto* main = new TMainForm(o);
-        MainForm = main;
-        ComForm = new TComForm(main);
-        ComForm->ComNo->setText(QStringLiteral("1"));
-        ComForm->BaudRate->setCurrentIndex(baudItems().indexOf(QString::number(baud)));
-        ComForm->Device->setEditText(sim.devicePath());
-        ComForm->CustomOutputs = 2;
-        ParameterForm = new TParameterForm(main);
-        TParameterForm* editor = ParameterForm;
+        auto* ports = new TComForm(main->station, main);
+        connectPortDialog(*main, *ports);
+        ports->ComNo->setText(QStringLiteral("1"));
+        ports->BaudRate->setCurrentIndex(baudItems().indexOf(QString::number(baud)));
+        ports->Device->setEditText(sim.devicePath());
+        ports->CustomOutputs = 2;
+        TParameterForm* editor = makeEditor(*main);
+        connectCustomOutputs(*editor, *ports);
         main->openLink();
         if (!main->state.Connected) {
             std::fprintf(stderr, "transfer_bench: the link did not open\n");
@@ -147,9 +147,6 @@ int main(int argc, char** argv)
         }
         editor->hide();
         delete main;
-        MainForm = nullptr;
-        ComForm = nullptr;
-        ParameterForm = nullptr;
         sim.quit();
         sim.wait();
     }

@@ -101,7 +101,7 @@ int liveRun(TMainForm& form, int seconds)
         QThread::msleep(5);
     if (sim.path.isEmpty())
         return 1;
-    ComForm->Device->setEditText(sim.path);
+    form.findChild<TComForm*>()->Device->setEditText(sim.path);
     form.F5TrendButtonClick();
     form.TrendForm->SpanBox->setCurrentIndex(form.TrendForm->SpanBox->findData(120));
     form.PollTimer->start();
@@ -267,10 +267,10 @@ int main(int argc, char** argv)
     MainFormOptions options;
     options.semaphoreName = QStringLiteral("dalmet-bench-trend");
     TMainForm form(options);
-    MainForm = &form;
-    ComForm = new TComForm(&form);
-    ComForm->ComNo->setText(QStringLiteral("1"));
-    ComForm->BaudRate->setCurrentIndex(6); // 115200
+    auto* ports = new TComForm(form.station, &form);
+    connectPortDialog(form, *ports);
+    ports->ComNo->setText(QStringLiteral("1"));
+    ports->BaudRate->setCurrentIndex(6); // 115200
     form.showPortDialog = [] {};
     form.show();
 
@@ -280,7 +280,5 @@ int main(int argc, char** argv)
         return rc;
     twoHours(form);
     flickering(form);
-    ComForm = nullptr;
-    MainForm = nullptr;
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/QtSerialPort.h"
 #include "platform/gui/NoControlCharacters.h"
-#include "ui/Main.h"
+#include "station/Station.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -28,9 +28,9 @@ QComboBox* makeList(QWidget* parent, const QString& name, const QStringList& ite
 }
 } // namespace
 
-TComForm::TComForm(TMainForm* mainForm, QWidget* parent)
-    : QDialog(parent ? parent : mainForm)
-    , station_(mainForm ? mainForm->station : nullptr)
+TComForm::TComForm(dalmet::Station* station, QWidget* parent)
+    : QDialog(parent)
+    , station_(station)
     , iniPath_(portIniPath())
 {
     listDevices = &detectedSerialDevices;

@@ -12,7 +12,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMainForm;
 namespace dalmet {
 class Station;
 }
@@ -20,7 +19,9 @@ class Station;
 class TComForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TComForm(TMainForm* mainForm, QWidget* parent = nullptr);
+    // The station is told when the settings are loaded; none in tests of
+    // the dialog alone.
+    explicit TComForm(dalmet::Station* station, QWidget* parent = nullptr);
 
     void FormCreate();
     void FormActivate();

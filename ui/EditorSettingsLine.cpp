@@ -2,8 +2,7 @@
 
 #include "link/TransferLines.h"
 #include "platform/SerialPort.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
+#include "station/Station.h"
 #include "ui/Params.h"
 
 #include <QCoreApplication>
@@ -17,11 +16,16 @@ EditorSettingsLine::EditorSettingsLine(TParameterForm& form, std::function<bool(
 {
 }
 
+transfer::TransferExchange* EditorSettingsLine::exchange() const
+{
+    return form_.station() ? &form_.station()->exchange() : nullptr;
+}
+
 TransferResult EditorSettingsLine::endedWith() const
 {
-    if (!MainForm || !MainForm->transfer)
+    if (!exchange())
         return {TransferEnd::LineFailed, QStringLiteral("Error Opening Communications Port."), QString()};
-    return MainForm->transfer->outcome();
+    return exchange()->outcome();
 }
 
 void EditorSettingsLine::putPanelAway()
@@ -57,26 +61,26 @@ TransferResult EditorSettingsLine::upload(const transfer::UploadFallbacks&)
     int remaining = 0;
     if (!form_.openPcMode(QStringLiteral("Upload"), &remaining))
         return finish();
-    if (MainForm->transfer->transferEvent() == TransferEvent::Acknowledged && remaining == 0)
-        MainForm->transfer->requestUpload(); // the next ParameterTimer tick sends "u"
+    if (exchange()->transferEvent() == TransferEvent::Acknowledged && remaining == 0)
+        exchange()->requestUpload(); // the next ParameterTimer tick sends "u"
     else if (form_.transferRunning())
-        MainForm->transfer->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
+        exchange()->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
     return waitForEnd();
 }
 
 QStringList EditorSettingsLine::uploadList() const
 {
-    return MainForm && MainForm->transfer ? MainForm->transfer->uploadList() : QStringList();
+    return exchange() ? exchange()->uploadList() : QStringList();
 }
 
 QStringList EditorSettingsLine::uploadRecords() const
 {
-    return MainForm && MainForm->transfer ? MainForm->transfer->uploadRecords() : QStringList();
+    return exchange() ? exchange()->uploadRecords() : QStringList();
 }
 
 QByteArray EditorSettingsLine::uploadText() const
 {
-    return MainForm && MainForm->transfer ? MainForm->transfer->uploadText() : QByteArray();
+    return exchange() ? exchange()->uploadText() : QByteArray();
 }
 
 TransferResult EditorSettingsLine::download(const QString& parameterFile, const transfer::DownloadEditorState& editor)
@@ -85,21 +89,21 @@ TransferResult EditorSettingsLine::download(const QString& parameterFile, const 
     int remaining = 0;
     if (!form_.openPcMode(QStringLiteral("Download"), &remaining))
         return finish();
-    if (MainForm->transfer->transferEvent() != TransferEvent::Acknowledged || remaining != 0) {
+    if (exchange()->transferEvent() != TransferEvent::Acknowledged || remaining != 0) {
         if (form_.transferRunning())
-            MainForm->transfer->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
+            exchange()->endTransfer(TransferEnd::LineFailed, transferline::kNotReady);
         return waitForEnd();
     }
-    MainForm->transfer->requestDownload(parameterFile, editor); // the next tick sends "d"
+    exchange()->requestDownload(parameterFile, editor); // the next tick sends "d"
     return waitForEnd();
 }
 
 bool EditorSettingsLine::cancelOffered() const
 {
-    return !(MainForm && MainForm->transfer && MainForm->transfer->downloadOnItsWay());
+    return !(exchange() && exchange()->downloadOnItsWay());
 }
 
 QString EditorSettingsLine::port() const
 {
-    return MainForm && MainForm->ComPort ? MainForm->ComPort->deviceName() : QString();
+    return form_.station() ? form_.station()->comPort().deviceName() : QString();
 }

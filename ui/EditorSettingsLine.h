@@ -27,6 +27,8 @@ private:
     // Serves the window until the panel's closing line; the result from it.
     dalmet::TransferResult waitForEnd();
     dalmet::TransferResult endedWith() const;
+    // The station's exchange; none without a station.
+    dalmet::transfer::TransferExchange* exchange() const;
     void putPanelAway();
     // The result from the panel's closing line, with the panel put away.
     dalmet::TransferResult finish();

@@ -1,36 +1,61 @@
 #include "ui/Forms.h"
 
+#include "link/PortSettings.h"
 #include "ui/ComPorts.h"
 #include "ui/HelpAbout.h"
-#include "ui/Main.h"
 #include "ui/Params.h"
 #include "ui/VersionLists.h"
 
-TMainForm* MainForm = nullptr;
-TComForm* ComForm = nullptr;
-TParameterForm* ParameterForm = nullptr;
-THelpAboutForm* HelpAboutForm = nullptr;
-TListsForm* ListsForm = nullptr;
-
-TMainForm* createForms()
+std::unique_ptr<Forms> createForms(const MainFormOptions& options)
 {
+    auto forms = std::make_unique<Forms>();
     // The order matters: the main window clears PortSettingsLoaded, the port
     // dialog created right after it loads Port.Ini and sets it.
-    MainForm = new TMainForm();
-    ComForm = new TComForm(MainForm);
-    ParameterForm = new TParameterForm(MainForm);
-    HelpAboutForm = new THelpAboutForm(MainForm, &MainForm->Reader);
-    ListsForm = new TListsForm();
-    return MainForm;
+    forms->main = new TMainForm(options);
+    forms->ports = new TComForm(forms->main->station, forms->main);
+    connectPortDialog(*forms->main, *forms->ports);
+    forms->editor = makeEditor(*forms->main);
+    connectCustomOutputs(*forms->editor, *forms->ports);
+    forms->about = new THelpAboutForm(forms->main, &forms->main->Reader);
+    connectAboutBox(*forms->main, *forms->about);
+    forms->lists = new TListsForm();
+    connectPrintModeLists(*forms->editor, *forms->lists);
+    return forms;
 }
 
-void destroyForms()
+Forms::~Forms()
 {
-    delete ListsForm;
-    ListsForm = nullptr;
-    delete MainForm; // owns the dialogs
-    MainForm = nullptr;
-    ComForm = nullptr;
-    ParameterForm = nullptr;
-    HelpAboutForm = nullptr;
+    delete lists;
+    delete main; // owns the dialogs
+}
+
+void connectPortDialog(TMainForm& main, TComForm& ports)
+{
+    main.portDialogSettings = [&ports] { return ports.settings(); };
+    main.portDialogDevice = [&ports](int portNumber) { return ports.deviceForPort(portNumber); };
+    main.showPortDialog = [&ports] { ports.exec(); };
+}
+
+TParameterForm* makeEditor(TMainForm& main)
+{
+    auto* editor = new TParameterForm(&main, main.station, main.debugMonitor);
+    main.attachEditor(editor);
+    QObject::connect(&main, &TMainForm::firstActivated, editor, [editor] { editor->FileName = QStringLiteral("0"); });
+    return editor;
+}
+
+void connectCustomOutputs(TParameterForm& editor, const TComForm& ports)
+{
+    editor.customOutputsLevel = [&ports] { return ports.CustomOutputs; };
+}
+
+void connectPrintModeLists(TParameterForm& editor, const TListsForm& lists)
+{
+    editor.printMode1Items = [&lists] { return TListsForm::items(lists.KX480Mode1List); };
+    editor.printMode2Items = [&lists] { return TListsForm::items(lists.KX480Mode2List); };
+}
+
+void connectAboutBox(TMainForm& main, THelpAboutForm& about)
+{
+    main.showAboutBox = [&about] { about.exec(); };
 }

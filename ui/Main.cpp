@@ -4,8 +4,6 @@
 #include "platform/OperatorsManual.h"
 #include "platform/gui/SegmentFont.h"
 #include "ui/ApplicationIcon.h"
-#include "ui/ComPorts.h"
-#include "ui/Forms.h"
 #include "ui/IndicatorFace.h"
 #include "ui/Params.h"
 #include "update/UpdateDriver.h"
@@ -19,11 +17,12 @@
 using namespace dalmet;
 
 namespace {
-StationOptions windowStation(StationOptions options)
+// Unless the caller says, the station opens the device the port dialog shows.
+StationOptions windowStation(StationOptions options, TMainForm* form)
 {
     if (!options.deviceForPort)
-        options.deviceForPort = [](int n) {
-            return ComForm ? ComForm->deviceForPort(n) : dalmet::deviceForPort(portIniPath(), n);
+        options.deviceForPort = [form](int n) {
+            return form->portDialogDevice ? form->portDialogDevice(n) : dalmet::deviceForPort(portIniPath(), n);
         };
     return options;
 }
@@ -31,7 +30,7 @@ StationOptions windowStation(StationOptions options)
 
 TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
     : QWidget(parent)
-    , station(new Station(windowStation(options), this))
+    , station(new Station(windowStation(options, this), this))
     , state(station->state())
     , TransferSemaphore(station->semaphore())
 {
@@ -71,6 +70,14 @@ TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent)
 }
 
 TMainForm::~TMainForm() = default;
+
+PortSettings TMainForm::portSettings() const
+{
+    return portDialogSettings ? portDialogSettings() : loadPortSettings(portIniPath());
+}
+
+void TMainForm::attachEditor(TParameterForm* editor) { editor_ = editor; }
+TParameterForm* TMainForm::editor() const { return editor_.data(); }
 
 void TMainForm::buildFace()
 {
@@ -184,8 +191,7 @@ void TMainForm::FormActivate()
     // Help's set-up never keeps the link from starting.
     Reader.setup();
     placeManual();
-    if (ParameterForm)
-        ParameterForm->FileName = QStringLiteral("0");
+    Q_EMIT firstActivated();
     PollTimer->start();
 }
 

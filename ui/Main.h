@@ -3,6 +3,7 @@
 // serial ports, the link's timers, the link and the transfer exchange) and
 // shows it; it forwards its handlers to the logic objects.
 #include "link/LinkState.h"
+#include "link/PortSettings.h"
 #include "platform/NamedSemaphore.h"
 #include "platform/ReaderSettings.h"
 #include "platform/SerialPort.h"
@@ -10,6 +11,7 @@
 #include "platform/Waiter.h"
 #include "station/Station.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@ class KeyArea;
 class AnnunciatorArrow;
 class MainLinkHost;
 class TrendWindow;
+class TParameterForm;
 namespace dalmet {
 class DebugMonitor;
 class IndicatorLink;
@@ -82,6 +85,11 @@ public:
     void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
     // Shows the port settings dialog modally (tests replace it).
     std::function<void()> showPortDialog;
+    // The port dialog's settings and the device it maps a port number to:
+    // its controls hold them. Unset, Port.Ini says.
+    std::function<dalmet::PortSettings()> portDialogSettings;
+    std::function<QString(int portNumber)> portDialogDevice;
+    dalmet::PortSettings portSettings() const;
     dalmet::IndicatorLink* link = nullptr;
 
     // Settings transfer (MainTransfer.cpp): the link hands it the upload and
@@ -89,10 +97,17 @@ public:
     void buildTransfer();
     // The transfer dialog the station's exchange reports to: the editor's.
     dalmet::transfer::TransferDialog* makeTransferDialog();
-    static int uploadRecordCount();
+    int uploadRecordCount() const;
     dalmet::transfer::TransferExchange* transfer = nullptr;
 
     // Function keys that open the other windows (MainOptions.cpp).
+    // Shows the about box modally; unset, F1 does nothing.
+    std::function<void()> showAboutBox;
+    // The parameter editor F4 shows; the transfer lines, the debug monitor's
+    // button and line and the ParameterTimer's clock go to it. None: F4 does
+    // nothing, and the monitor keeps its flag and caption itself.
+    void attachEditor(TParameterForm* editor);
+    TParameterForm* editor() const;
     void F1HelpButtonClick();
     void F4OptionsButtonClick();
     // The PDF reader that opens the operator's manual; set up on the first activation.
@@ -186,6 +201,8 @@ public:
     QListWidget* LogList = nullptr;
 
 Q_SIGNALS:
+    // The first activation: the link starts, and the editor starts with no file.
+    void firstActivated();
     // The weight text changed (benchmarks and tests watch it).
     void weightChanged(const QString& text);
 
@@ -199,4 +216,5 @@ private:
     void showShutdownBanner();
 
     MainLinkHost* linkHost_ = nullptr;
+    QPointer<TParameterForm> editor_;
 };

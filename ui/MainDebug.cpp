@@ -2,7 +2,6 @@
 // the editor's FieldBus page are forwarded to dalmet::DebugMonitor, which
 // writes back into the editor's debug flag, button and reply line.
 #include "link/DebugMonitor.h"
-#include "ui/Forms.h"
 #include "ui/Main.h"
 #include "ui/Params.h"
 
@@ -20,37 +19,37 @@ public:
     MainDebugHost(TMainForm* form)
         : QObject(form)
         , monitor(*form->link, *form->DebugTimer, *form->waiter, *this)
+        , form_(form)
     {
     }
 
-    bool debugFlag() const override { return ParameterForm ? ParameterForm->DebugMonitorRunning : flag_; }
+    // The editor shows the monitor's flag, button and line itself.
+    bool debugFlag() const override { return editor() ? editor()->debugFlag() : flag_; }
     void setDebugFlag(bool running) override
     {
         flag_ = running;
-        if (ParameterForm)
-            ParameterForm->DebugMonitorRunning = running;
+        if (editor())
+            editor()->setDebugFlag(running);
     }
-    QString debugCaption() const override
-    {
-        return ParameterForm && ParameterForm->DebugAnyBus ? ParameterForm->DebugAnyBus->text() : caption_;
-    }
+    QString debugCaption() const override { return editor() ? editor()->debugCaption() : caption_; }
     void setDebugCaption(const QString& caption) override
     {
         caption_ = caption;
-        if (ParameterForm && ParameterForm->DebugAnyBus)
-            ParameterForm->DebugAnyBus->setText(caption);
+        if (editor())
+            editor()->setDebugCaption(caption);
     }
     void setDebugLine(const QString& line) override
     {
-        if (ParameterForm && ParameterForm->DebugList) {
-            ParameterForm->DebugList->setText(line);
-            ParameterForm->DebugList->setCursorPosition(0); // a long line shows its start
-        }
+        if (editor())
+            editor()->setDebugLine(line);
     }
 
     DebugMonitor monitor;
 
 private:
+    DebugMonitorView* editor() const { return form_->editor(); }
+
+    TMainForm* form_;
     bool flag_ = false;
     QString caption_ = QStringLiteral("START DEBUG");
 };

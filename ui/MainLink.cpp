@@ -5,11 +5,10 @@
 #include "link/KeyboardMap.h"
 #include "platform/gui/Beep.h"
 #include "ui/AnnunciatorArrow.h"
-#include "ui/ComPorts.h"
-#include "ui/Forms.h"
 #include "ui/KeyArea.h"
 #include "ui/Main.h"
 #include "ui/Params.h"
+#include "update/UpdateDriver.h"
 
 #include <QPushButton>
 #include <QKeyEvent>
@@ -49,26 +48,25 @@ public:
 
     bool shuttingDown() const override { return form_->shuttingDown(); }
     bool updateRunning() const override { return form_->frontPanelLocked(); }
-    bool editorVisible() const override { return ParameterForm && ParameterForm->isVisible(); }
-    PortSettings portSettings() const override
-    {
-        return ComForm ? ComForm->settings() : loadPortSettings(portIniPath());
-    }
+    bool editorVisible() const override { return form_->editor() && form_->editor()->isVisible(); }
+    PortSettings portSettings() const override { return form_->portSettings(); }
     void showPortSettings() override
     {
         if (form_->showPortDialog)
             form_->showPortDialog();
     }
-    bool updateProgressVisible() const override { return form_->Progress_Panel->isVisibleTo(form_); }
+    // The update driver knows what its panel shows.
+    bool updateProgressVisible() const override { return form_->Updater && form_->Updater->panelShown(); }
     bool updateCloseVisible() const override
     {
-        return form_->CloseUpdate && form_->CloseUpdate->isVisibleTo(form_);
+        return form_->Updater && form_->Updater->panelShown() && form_->Updater->look().closeVisible;
     }
     void closeUpdate() override { form_->CloseUpdateClick(); }
     void showEditorTime() override
     {
-        if (ParameterForm && ParameterForm->TimeTicker && ParameterForm->TimeEdit)
-            ParameterForm->showTime();
+        TParameterForm* editor = form_->editor();
+        if (editor && editor->TimeTicker && editor->TimeEdit)
+            editor->showTime();
     }
 
 protected:
@@ -109,11 +107,6 @@ private:
 
 void TMainForm::buildKeys()
 {
-    showPortDialog = [] {
-        if (ComForm)
-            ComForm->exec();
-    };
-
     // Children of WeighPanel: disabling it (during a firmware update) locks them all.
     const auto key = [this](const char* name, QRect rect, int tag) {
         return new KeyArea(QString::fromLatin1(name), rect, tag, WeighPanel);
@@ -173,7 +166,7 @@ void TMainForm::buildKeys()
     face.view = linkHost_;
     face.env = linkHost_;
     face.dialog = makeTransferDialog();
-    face.uploadRecordCount = &TMainForm::uploadRecordCount;
+    face.uploadRecordCount = [this] { return uploadRecordCount(); };
     station->attach(face);
     link = &station->link();
 

@@ -3,15 +3,13 @@
 #include "link/DebugMonitor.h"
 #include "link/IndicatorLink.h"
 #include "station/EditorSteps.h"
-#include "ui/Forms.h"
-#include "ui/HelpAbout.h"
 #include "ui/Main.h"
 #include "ui/Params.h"
 
 void TMainForm::F1HelpButtonClick()
 {
-    if (HelpAboutForm)
-        HelpAboutForm->exec();
+    if (showAboutBox)
+        showAboutBox();
 }
 
 void TMainForm::RecordReaderPath(const QString& path) { Reader.RecordReaderPath(path); }
@@ -19,12 +17,11 @@ void TMainForm::RecordReaderPath(const QString& path) { Reader.RecordReaderPath(
 void TMainForm::F4OptionsButtonClick()
 {
     // The editor's transfers would run on the line the update holds.
-    if (!ParameterForm || frontPanelLocked())
+    if (!editor_ || frontPanelLocked())
         return;
     dalmet::EditorSteps steps{*link, *transfer, *PollTimer, *ParameterTimer};
     steps.editorOpening();
-    ParameterForm->ReloadRequest = true;
-    ParameterForm->exec();
+    editor_->execReloaded();
     // Whatever happened in the editor, the link takes over again.
     debugMonitor->editorClosed();
     steps.editorClosed();

@@ -4,8 +4,6 @@
 #include "link/IndicatorLink.h"
 #include "platform/EventLoop.h"
 #include "transfer/TransferExchange.h"
-#include "ui/ComPorts.h"
-#include "ui/Forms.h"
 #include "ui/Main.h"
 #include "ui/Params.h"
 
@@ -18,35 +16,41 @@ namespace {
 // before the editor exists they have nowhere to go.
 class EditorTransferDialog : public QObject, public TransferDialog {
 public:
-    using QObject::QObject;
+    explicit EditorTransferDialog(TMainForm* form)
+        : QObject(form)
+        , form_(form)
+    {
+    }
     void showTransferStatus(bool open, bool closing, const QString& text, bool replaceLast) override
     {
-        if (ParameterForm)
-            ParameterForm->showTransferStatus(open, closing, text, replaceLast);
+        if (TParameterForm* editor = form_->editor())
+            editor->showTransferStatus(open, closing, text, replaceLast);
     }
     // A closed editor ends a wait too: nobody could cancel it any more.
-    bool abandoned() const override { return !ParameterForm || ParameterForm->abandoned(); }
+    bool abandoned() const override { return !form_->editor() || form_->editor()->abandoned(); }
     void serveMessages() override { serveEvents(); }
     UploadFallbacks uploadFallbacks() const override
     {
-        return ParameterForm ? ParameterForm->uploadFallbacks() : UploadFallbacks();
+        return form_->editor() ? form_->editor()->uploadFallbacks() : UploadFallbacks();
     }
     void cancelWithheld(int ms) override
     {
-        if (ParameterForm)
-            ParameterForm->cancelWithheld(ms);
+        if (TParameterForm* editor = form_->editor())
+            editor->cancelWithheld(ms);
     }
+
+private:
+    TMainForm* form_;
 };
 
 } // namespace
 
 TransferDialog* TMainForm::makeTransferDialog() { return new EditorTransferDialog(this); }
 
-int TMainForm::uploadRecordCount()
+int TMainForm::uploadRecordCount() const
 {
     // An indicator of the KX470 version 2.0 sends no second custom output.
-    const PortSettings s = ComForm ? ComForm->settings() : loadPortSettings(portIniPath());
-    return s.appVersion == 1 ? 8 : 10;
+    return portSettings().appVersion == 1 ? 8 : 10;
 }
 
 void TMainForm::buildTransfer() { transfer = &station->exchange(); }

@@ -3,11 +3,7 @@
 #include "params/ParameterLists.h"
 #include "params/TimeDisplay.h"
 #include "platform/Prompter.h"
-#include "ui/Forms.h"
-#include "ui/ComPorts.h"
-#include "ui/Main.h"
 #include "ui/ParamsControls.h"
-#include "ui/VersionLists.h"
 #include "ui/ticket/TicketPage.h"
 #include "ui/customoutput/CustomOutputPage.h"
 
@@ -32,8 +28,10 @@ using dalmet::SaveSender;
 using dalmet::ui::selectIndex;
 namespace lists = dalmet::lists;
 
-TParameterForm::TParameterForm(QWidget* parent)
+TParameterForm::TParameterForm(QWidget* parent, dalmet::Station* station, dalmet::DebugMonitor* debugMonitor)
     : QDialog(parent)
+    , station_(station)
+    , debugMonitor_(debugMonitor)
 {
     setObjectName(QStringLiteral("ParameterForm"));
     setWindowTitle(QStringLiteral("Parameters Editor"));
@@ -183,8 +181,8 @@ void TParameterForm::showKeptPages(const ParameterSet& s)
 
 void TParameterForm::fillPrintModeLists()
 {
-    const QStringList mode1 = ListsForm ? TListsForm::items(ListsForm->KX480Mode1List) : lists::printMode1();
-    const QStringList mode2 = ListsForm ? TListsForm::items(ListsForm->KX480Mode2List) : lists::printMode2();
+    const QStringList mode1 = printMode1Items ? printMode1Items() : lists::printMode1();
+    const QStringList mode2 = printMode2Items ? printMode2Items() : lists::printMode2();
     session_->whileLoading([&] {
         PrintMode1->clear();
         PrintMode1->addItems(mode1);
@@ -197,7 +195,7 @@ void TParameterForm::FormShow()
 {
     if (ReloadRequest) {
         fillPrintModeLists();
-        CustomOutput->setCustomOutputs(ComForm ? ComForm->CustomOutputs : 1);
+        CustomOutput->setCustomOutputs(customOutputsLevel ? customOutputsLevel() : 1);
         DebugMonitorRunning = false;
         DebugAnyBus->setText(QStringLiteral("START DEBUG"));
     }
@@ -205,6 +203,12 @@ void TParameterForm::FormShow()
     TicketPage->clearGridSelection();
     if (TimeEdit->isEnabled())
         TimeEdit->setFocus();
+}
+
+int TParameterForm::execReloaded()
+{
+    ReloadRequest = true;
+    return exec();
 }
 
 void TParameterForm::showEvent(QShowEvent* e)

@@ -2,6 +2,7 @@
 // The parameter editor, shown modally from the main window. The window holds
 // the edited parameter set in its controls; the file commands and the
 // change tracking live in dalmet::ParameterEditorSession.
+#include "link/DebugMonitor.h"
 #include "params/EditorSession.h"
 #include "params/ParameterSet.h"
 #include "station/SafeDownload.h"
@@ -11,6 +12,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -28,12 +30,32 @@ class QTextEdit;
 class QTimer;
 class CustomOutputPage;
 class CompareWindow;
+namespace dalmet {
+class Station;
+}
 
-class TParameterForm : public QDialog, public dalmet::ParameterEditorView, public dalmet::transfer::TransferDialog {
+class TParameterForm : public QDialog,
+                       public dalmet::ParameterEditorView,
+                       public dalmet::transfer::TransferDialog,
+                       public dalmet::DebugMonitorView {
     Q_OBJECT
 public:
-    explicit TParameterForm(QWidget* parent = nullptr);
+    // Upload, Download and the debug monitor work on the station's link and
+    // the main window's monitor; without them they end at once.
+    explicit TParameterForm(QWidget* parent = nullptr, dalmet::Station* station = nullptr,
+                            dalmet::DebugMonitor* debugMonitor = nullptr);
     ~TParameterForm() override;
+
+    dalmet::Station* station() const { return station_; }
+    // The program-wide Custom Outputs level (the port dialog holds it);
+    // unset: 1.
+    std::function<int()> customOutputsLevel;
+    // The print-mode lists copied in when the editor opens (the hidden lists
+    // window holds them); unset: the built-in lists.
+    std::function<QStringList()> printMode1Items;
+    std::function<QStringList()> printMode2Items;
+    // Opens the editor modally with the file reloaded (F4).
+    int execReloaded();
 
     // The current parameter file; "0" means there is none.
     QString FileName = QStringLiteral("0");
@@ -45,6 +67,12 @@ public:
     // the stop that Upload and Download run first. True when it was running.
     void DebugAnyBusClick();
     bool stopDebugMonitorForTransfer();
+    // The monitor's flag, button caption and reply line (DebugMonitorView).
+    bool debugFlag() const override { return DebugMonitorRunning; }
+    void setDebugFlag(bool running) override { DebugMonitorRunning = running; }
+    QString debugCaption() const override;
+    void setDebugCaption(const QString& caption) override;
+    void setDebugLine(const QString& line) override;
 
     // Controls the main window's ParameterTimer writes into.
     QLineEdit* TimeTicker = nullptr; // read-only clock over the Time list
@@ -219,6 +247,8 @@ private:
     bool endedByCancel() const;
     void openCompareWindow(const dalmet::SafeDownloadRequest& request);
     dalmet::transfer::TransferExchange* exchange() const;
+    dalmet::Station* const station_;
+    dalmet::DebugMonitor* const debugMonitor_;
     QStringList transferLines_;
     // Offers Cancel again when the download's text has had its time.
     QTimer* cancelReturns_ = nullptr;

@@ -2,22 +2,29 @@
 // that Upload and Download run before they touch the link. The monitor
 // itself belongs to the main window, which owns the link and DebugTimer.
 #include "link/DebugMonitor.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
 #include "ui/Params.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 void TParameterForm::DebugAnyBusClick()
 {
-    if (MainForm && MainForm->debugMonitor)
-        MainForm->DebugAnyBusClick();
+    if (debugMonitor_)
+        debugMonitor_->DebugAnyBusClick();
+}
+
+QString TParameterForm::debugCaption() const { return DebugAnyBus->text(); }
+void TParameterForm::setDebugCaption(const QString& caption) { DebugAnyBus->setText(caption); }
+void TParameterForm::setDebugLine(const QString& line)
+{
+    DebugList->setText(line);
+    DebugList->setCursorPosition(0); // a long line shows its start
 }
 
 bool TParameterForm::stopDebugMonitorForTransfer()
 {
-    if (MainForm && MainForm->debugMonitor)
-        return MainForm->debugMonitor->stopForTransfer();
+    if (debugMonitor_)
+        return debugMonitor_->stopForTransfer();
     // No link to stop: the editor's own state still reads stopped.
     const bool wasRunning = DebugMonitorRunning;
     DebugMonitorRunning = false;

@@ -11,9 +11,7 @@
 #include "platform/Waiter.h"
 #include "station/DownloadEditorDefaults.h"
 #include "transfer/UploadStore.h"
-#include "ui/ComPorts.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
+#include "station/Station.h"
 #include "ui/Params.h"
 #include "ui/customoutput/CustomOutputPage.h"
 
@@ -212,7 +210,7 @@ DownloadEditorState TParameterForm::downloadEditorState() const
     return downloadEditorStateOf(values, !CustomOutput->ComBox->isHidden());
 }
 
-TransferExchange* TParameterForm::exchange() const { return MainForm ? MainForm->transfer : nullptr; }
+TransferExchange* TParameterForm::exchange() const { return station_ ? &station_->exchange() : nullptr; }
 
 int TParameterForm::waitForPcMode(const QString& passText)
 {

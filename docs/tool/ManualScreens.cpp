@@ -75,36 +75,32 @@ QMap<QString, QImage> takeManualScreens()
     o.scalePort = scale;
     o.waiter = &waiter;
     o.semaphoreName = QStringLiteral("dalmet-manual-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    auto main = std::make_unique<TMainForm>(o);
-    MainForm = main.get();
-    ComForm = new TComForm(main.get());
-    ParameterForm = new TParameterForm(main.get());
-    HelpAboutForm = new THelpAboutForm(main.get());
-    auto lists = std::make_unique<TListsForm>();
-    ListsForm = lists.get();
+    // The five windows as the program makes them.
+    std::unique_ptr<Forms> forms = createForms(o);
+    TMainForm* main = forms->main;
 
     // The front panel with a live weight.
-    ComForm->ComNo->setText(QStringLiteral("1"));
+    forms->ports->ComNo->setText(QStringLiteral("1"));
     main->openLink();
     com->feed(displayFrame("27.56", "LB", "GR"));
     main->PollTimerTimer();
     com->feed(displayFrame("27.56", "LB", "GR"));
     main->PollTimerTimer();
-    out[QStringLiteral("main-window.png")] = shot(main.get());
+    out[QStringLiteral("main-window.png")] = shot(main);
 
-    out[QStringLiteral("port-settings.png")] = shot(ComForm);
-    ComForm->hide();
+    out[QStringLiteral("port-settings.png")] = shot(forms->ports);
+    forms->ports->hide();
 
     // The parameter editor, page by page; the FieldBus page with the debug
     // monitor running against the (scripted) indicator.
-    ParameterForm->ReloadRequest = true;
-    ParameterForm->show();
+    forms->editor->ReloadRequest = true;
+    forms->editor->show();
     settle();
-    for (int i = 0; i < ParameterForm->Pages->count(); ++i) {
-        ParameterForm->Pages->setCurrentIndex(i);
-        const QString name = slug(ParameterForm->Pages->tabText(i));
+    for (int i = 0; i < forms->editor->Pages->count(); ++i) {
+        forms->editor->Pages->setCurrentIndex(i);
+        const QString name = slug(forms->editor->Pages->tabText(i));
         if (name.startsWith(QLatin1String("fieldbus"))) {
-            ParameterForm->DebugAnyBusClick();
+            forms->editor->DebugAnyBusClick();
             for (const char* reply : {"NODE 001 ONLINE  GROSS 27.56 LB  STATUS 00\r\n",
                                       "NODE 001 ONLINE  GROSS 27.56 LB  STATUS 00\r\n"}) {
                 main->DebugTimerTimer();
@@ -113,14 +109,14 @@ QMap<QString, QImage> takeManualScreens()
             }
             main->DebugTimerTimer();
         }
-        out[QStringLiteral("editor-%1.png").arg(name)] = shot(ParameterForm);
+        out[QStringLiteral("editor-%1.png").arg(name)] = shot(forms->editor);
         if (name.startsWith(QLatin1String("fieldbus")))
-            ParameterForm->DebugAnyBusClick();
+            forms->editor->DebugAnyBusClick();
     }
-    ParameterForm->hide();
+    forms->editor->hide();
 
-    out[QStringLiteral("about-box.png")] = shot(HelpAboutForm);
-    HelpAboutForm->hide();
+    out[QStringLiteral("about-box.png")] = shot(forms->about);
+    forms->about->hide();
 
     // The weight trend: five minutes of a creeping, noisy weight in kg, with a
     // few seconds of motion. After the frames above, on a clock of its own.
@@ -159,14 +155,9 @@ QMap<QString, QImage> takeManualScreens()
         main->StateTimerTimer();
         scale->feed("\x06");
     }
-    out[QStringLiteral("update-progress.png")] = shot(main.get());
+    out[QStringLiteral("update-progress.png")] = shot(main);
 
     main->hide();
-    HelpAboutForm = nullptr;
-    ParameterForm = nullptr;
-    ComForm = nullptr;
-    ListsForm = nullptr;
-    MainForm = nullptr;
-    main.reset();
+    forms.reset();
     return out;
 }

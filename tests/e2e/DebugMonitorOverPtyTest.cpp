@@ -33,33 +33,28 @@ protected:
         MainFormOptions o;
         o.semaphoreName = testsupport::uniqueSemaphoreName(QStringLiteral("dalmet-e2e-debug-"));
         form = testsupport::makeMainWindow(o);
-        testsupport::putCom1OnPty(sim.devicePath());
-        ParameterForm = new TParameterForm(form.get());
+        testsupport::putCom1OnPty(*form, sim.devicePath());
+        editor = makeEditor(*form);
         form->openLink();
         ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString();
         // As with the editor open: the front panel's poll is paused.
         form->PollTimer->setInterval(0);
     }
-    void TearDown() override
-    {
-        form.reset();
-        ParameterForm = nullptr;
-        ComForm = nullptr;
-        MainForm = nullptr;
-    }
-    QString line() const { return ParameterForm->DebugList->text(); }
-    QString caption() const { return ParameterForm->DebugAnyBus->text(); }
+    void TearDown() override { form.reset(); }
+    QString line() const { return editor->DebugList->text(); }
+    QString caption() const { return editor->DebugAnyBus->text(); }
 
     ScriptedPrompter prompts;
     PrompterGuard guard{&prompts};
     kx480::PtyDriver sim;
     std::unique_ptr<TMainForm> form;
+    TParameterForm* editor = nullptr;
 };
 
 TEST_F(DebugMonitorOverPty, StatusLineOfTheIndicatorShowsAndFollowsItsChanges)
 {
     ASSERT_EQ(kx480::applyCommand(sim, QStringLiteral("fieldbus NODE 7 ONLINE  IN 01 02")), "ok");
-    ParameterForm->DebugAnyBusClick();
+    editor->DebugAnyBusClick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return line() == "NODE 7 ONLINE  IN 01 02"; }, kDeadlineMs))
         << line().toStdString();
     // Replies that arrive in pieces are joined.
@@ -73,7 +68,7 @@ TEST_F(DebugMonitorOverPty, StatusLineOfTheIndicatorShowsAndFollowsItsChanges)
 
 TEST_F(DebugMonitorOverPty, SilentIndicatorStopsTheMonitorWithNoResponse)
 {
-    ParameterForm->DebugAnyBusClick();
+    editor->DebugAnyBusClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return line().startsWith("NODE 001 ONLINE"); }, kDeadlineMs))
         << line().toStdString();
     ASSERT_EQ(kx480::applyCommand(sim, QStringLiteral("fieldbus silent")), "ok");

@@ -51,26 +51,21 @@ protected:
         MainFormOptions o;
         o.semaphoreName = QStringLiteral("dalmet-e2e-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        ComForm = new TComForm(form.get());
-        ComForm->ComNo->setText(QStringLiteral("1"));
-        ComForm->BaudRate->setCurrentIndex(6); // 115200
-        ComForm->Device->setEditText(sim.devicePath());
+        ports = new TComForm(form->station, form.get());
+        connectPortDialog(*form, *ports);
+        ports->ComNo->setText(QStringLiteral("1"));
+        ports->BaudRate->setCurrentIndex(6); // 115200
+        ports->Device->setEditText(sim.devicePath());
         form->showPortDialog = [this] { ++dialogs; };
         // The first PollTimer tick opens the link, as at start-up.
         form->PollTimer->start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; },
                                     kDeadlineMs));
         ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString() << " "
-                                           << ComForm->deviceForPort(1).toStdString();
+                                           << ports->deviceForPort(1).toStdString();
         ASSERT_EQ(dialogs, 0);
     }
-    void TearDown() override
-    {
-        form.reset();
-        ComForm = nullptr;
-        MainForm = nullptr;
-    }
+    void TearDown() override { form.reset(); }
     QString weight() const { return form->Weight->text(); }
     QString expectedWeight() { return QString::fromLatin1(sim.indicator().displayText()); }
 
@@ -78,6 +73,7 @@ protected:
     PrompterGuard guard{&prompts};
     kx480::PtyDriver sim;
     std::unique_ptr<TMainForm> form;
+    TComForm* ports = nullptr;
     int dialogs = 0;
 };
 
@@ -122,7 +118,7 @@ TEST_F(LinkOverPty, TypedTareReachesTheIndicator)
 TEST_F(LinkOverPty, DemandModeAsksForEachFrame)
 {
     sim.indicator().setStreamMode(kx480::StreamMode::Demand);
-    ComForm->Mode->setCurrentIndex(1);
+    ports->Mode->setCurrentIndex(1);
     form->WeightDblClick();
     ASSERT_TRUE(form->state.Connected);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.indicator().counters().requests >= 5; }, kDeadlineMs));
@@ -176,7 +172,7 @@ TEST_F(LinkOverPty, VanishedDeviceIsSurvivedAndF2Reconnects)
 
     ASSERT_TRUE(sim.start());
     sim.indicator().setWeightKg(1);
-    ComForm->Device->setEditText(sim.devicePath()); // the device is back
+    ports->Device->setEditText(sim.devicePath()); // the device is back
     QTest::keyClick(form.get(), Qt::Key_F2);
     EXPECT_EQ(dialogs, 1);
     ASSERT_TRUE(form->state.Connected);
@@ -191,7 +187,7 @@ TEST_F(LinkOverPty, DeviceComingBackReopensTheLinkByItself)
     QTemporaryDir byId;
     const QString stable = byId.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"));
     ASSERT_TRUE(QFile::link(sim.devicePath(), stable));
-    ComForm->Device->setEditText(stable);
+    ports->Device->setEditText(stable);
     form->WeightDblClick();
     ASSERT_TRUE(form->state.Connected);
     ASSERT_TRUE(QTest::qWaitFor([&] { return weight() == "  27.56"; }, kDeadlineMs)) << weight().toStdString();
@@ -227,10 +223,10 @@ TEST(LinkToSimulatorProgram, KilledSimulatorIsLetGo)
     MainFormOptions o;
     o.semaphoreName = QStringLiteral("dalmet-e2e-kill-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     auto form = std::make_unique<TMainForm>(o);
-    MainForm = form.get();
-    ComForm = new TComForm(form.get());
-    ComForm->ComNo->setText(QStringLiteral("1"));
-    ComForm->Device->setEditText(device);
+    auto* ports = new TComForm(form->station, form.get());
+    connectPortDialog(*form, *ports);
+    ports->ComNo->setText(QStringLiteral("1"));
+    ports->Device->setEditText(device);
     form->showPortDialog = [] {};
     form->PollTimer->start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  27.56"; }, kDeadlineMs))
@@ -242,8 +238,6 @@ TEST(LinkToSimulatorProgram, KilledSimulatorIsLetGo)
     EXPECT_EQ(form->Weight->text(), "------");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !holdsDevice(device); }, kDeadlineMs));
     form.reset();
-    ComForm = nullptr;
-    MainForm = nullptr;
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(TransferOverPty, CancelIsNotOfferedWhileTheSettingsAreOnTheLine)
 
 TEST_F(TransferOverPty, OlderIndicatorVersionUploadsEightRecords)
 {
-    ComForm->AppVersion->setCurrentIndex(1);
+    testsupport::portDialogOf(*form).AppVersion->setCurrentIndex(1);
     sim.pcMode().uploadRecords = 8;
     inEditor([&] { EXPECT_TRUE(uploadInto(saved("eight.dat"))) << lines().join("|").toStdString(); });
     EXPECT_TRUE(readFile(saved("eight.dat")).endsWith("Invalid Token=I\r\n"));

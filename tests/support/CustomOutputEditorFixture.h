@@ -22,18 +22,13 @@ protected:
     QTemporaryDir dir;
     dalmet::ScriptedPrompter prompts;
     dalmet::PrompterGuard guard{&prompts};
-    TComForm* previousComForm = ComForm;
     TComForm ports{nullptr};
     TParameterForm form;
     CustomOutputPage* page = form.CustomOutput;
     dalmet::customoutput::CustomOutputDesigner& designer = form.CustomOutput->designer();
 
-    CustomOutputEditorFixture() { ComForm = &ports; }
-    ~CustomOutputEditorFixture() override
-    {
-        form.hide();
-        ComForm = previousComForm;
-    }
+    CustomOutputEditorFixture() { connectCustomOutputs(form, ports); }
+    ~CustomOutputEditorFixture() override { form.hide(); }
 
     QString path() const { return dir.filePath(QStringLiteral("line1.dat")); }
     void writeFile(const QByteArray& bytes)

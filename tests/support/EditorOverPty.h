@@ -37,9 +37,10 @@ protected:
         MainFormOptions o;
         o.semaphoreName = uniqueSemaphoreName(semaphorePrefix_);
         form = makeMainWindow(o);
-        putCom1OnPty(sim.devicePath());
-        ComForm->CustomOutputs = 2;
-        ParameterForm = editor = new TParameterForm(form.get());
+        putCom1OnPty(*form, sim.devicePath());
+        portDialogOf(*form).CustomOutputs = 2;
+        editor = makeEditor(*form);
+        connectCustomOutputs(*editor, portDialogOf(*form));
         form->showPortDialog = [] {};
         form->PollTimer->start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; },
@@ -50,13 +51,7 @@ protected:
         QDir(dalmet::ParameterEditorSession::savedFolder()).removeRecursively();
         editor->FileName = QStringLiteral("0");
     }
-    void TearDown() override
-    {
-        form.reset();
-        ComForm = nullptr;
-        MainForm = nullptr;
-        ParameterForm = nullptr;
-    }
+    void TearDown() override { form.reset(); }
 
     // Opens the editor with F4 and runs the scenario inside it; the editor is
     // closed afterwards whatever happened.

@@ -6,7 +6,6 @@
 #include "platform/Prompter.h"
 #include "platform/Waiter.h"
 #include "support/MainWindowSetup.h"
-#include "ui/Forms.h"
 #include "ui/Main.h"
 #include "ui/Params.h"
 
@@ -34,12 +33,6 @@ protected:
         form->showPortDialog = [this] { ++dialogs; };
         form->openLink();
         ASSERT_TRUE(form->state.Connected);
-    }
-    void TearDown() override
-    {
-        ParameterForm = nullptr; // a test may make the editor
-        ComForm = nullptr;
-        MainForm = nullptr;
     }
     // A frame arrives and the next PollTimer tick shows it.
     void receive(const QByteArray& f)

@@ -1,7 +1,8 @@
 #pragma once
 // The main window set up as the program's start sets it up, for the tests
-// that drive it: the global forms, COM1 in the port dialog, and a semaphore
-// name of its own so that test programs running side by side never meet.
+// that drive it: its port dialog connected, COM1 in that dialog, and a
+// semaphore name of its own so that test programs running side by side never
+// meet.
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
@@ -24,22 +25,28 @@ inline QString uniqueSemaphoreName(const QString& prefix)
     return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-// The window made from the options, with MainForm and ComForm set and the
-// port dialog on COM1. The caller clears the globals in its TearDown.
+// The port dialog made with the window (it owns it).
+inline TComForm& portDialogOf(const TMainForm& form)
+{
+    return *form.findChild<TComForm*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The window made from the options, with its port dialog connected and on
+// COM1.
 inline std::unique_ptr<TMainForm> makeMainWindow(const MainFormOptions& o)
 {
     auto form = std::make_unique<TMainForm>(o);
-    MainForm = form.get();
-    ComForm = new TComForm(form.get());
-    ComForm->ComNo->setText(QStringLiteral("1"));
+    auto* ports = new TComForm(form->station, form.get());
+    connectPortDialog(*form, *ports);
+    ports->ComNo->setText(QStringLiteral("1"));
     return form;
 }
 
-// COM1 on the simulator's pseudo-terminal, at 115200.
-inline void putCom1OnPty(const QString& device)
+// The window's COM1 on the simulator's pseudo-terminal, at 115200.
+inline void putCom1OnPty(const TMainForm& form, const QString& device)
 {
-    ComForm->BaudRate->setCurrentIndex(6); // 115200
-    ComForm->Device->setEditText(device);
+    portDialogOf(form).BaudRate->setCurrentIndex(6); // 115200
+    portDialogOf(form).Device->setEditText(device);
 }
 
 // One frame as the indicator sends it: the display right-aligned in seven

@@ -36,9 +36,6 @@ class TransferDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousMain_ = MainForm;
-        previousCom_ = ComForm;
-        previousEditor_ = ParameterForm;
         MainFormOptions o;
         com = new FakeSerialPort;
         o.comPort = com;
@@ -46,10 +43,11 @@ protected:
         o.waiter = &waiter;
         o.semaphoreName = QStringLiteral("dalmet-dialog-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         main = new TMainForm(o);
-        MainForm = main;
-        ComForm = new TComForm(main);
-        ComForm->ComNo->setText(QStringLiteral("1"));
-        ParameterForm = editor = new TParameterForm(main);
+        ports = new TComForm(main->station, main);
+        connectPortDialog(*main, *ports);
+        ports->ComNo->setText(QStringLiteral("1"));
+        editor = makeEditor(*main);
+        connectCustomOutputs(*editor, *ports);
         main->openLink();
         ASSERT_TRUE(main->state.Connected);
         main->transfer->passWaitMs = 0;
@@ -66,9 +64,6 @@ protected:
     {
         editor->hide();
         delete main;
-        MainForm = previousMain_;
-        ComForm = previousCom_;
-        ParameterForm = previousEditor_;
     }
 
     // The indicator acknowledges PC mode during the wait.
@@ -107,12 +102,8 @@ protected:
     InstantWaiter waiter;
     TMainForm* main = nullptr;
     FakeSerialPort* com = nullptr;
+    TComForm* ports = nullptr;
     TParameterForm* editor = nullptr;
-
-private:
-    TMainForm* previousMain_ = nullptr;
-    TComForm* previousCom_ = nullptr;
-    TParameterForm* previousEditor_ = nullptr;
 };
 
 TEST_F(TransferDialogTest, PanelLiesCentredOverThePagesWhichItDisables)
@@ -451,7 +442,7 @@ TEST_F(TransferDialogTest, EachCustomOutputRecordFollowsItsOwnPortsWrapperLists)
     const QString current = savedFile("two.dat");
     writeFile(current, "[Custom Output]\r\nStop Token=5\r\nStop Char Token=27\r\n"
                        "[Custom Output 2]\r\nStop Token=3\r\nStop Char Token=27\r\n");
-    ComForm->CustomOutputs = 2;
+    ports->CustomOutputs = 2;
     editor->hide();
     editor->ReloadRequest = true;
     editor->show();

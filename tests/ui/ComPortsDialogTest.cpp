@@ -31,7 +31,7 @@ struct PortDialog : ::testing::Test {
     // A dialog over a fixed list of detected devices, shown as the user sees it.
     std::unique_ptr<TComForm> showDialog()
     {
-        auto dialog = std::make_unique<TComForm>(main.get());
+        auto dialog = std::make_unique<TComForm>(main->station, main.get());
         dialog->listDevices = [] {
             return QList<SerialDeviceChoice>{{kProlific, QStringLiteral("ttyUSB0")},
                                              {kFtdi, QStringLiteral("ttyUSB1")},

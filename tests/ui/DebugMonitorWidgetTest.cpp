@@ -34,19 +34,13 @@ protected:
         o.waiter = &waiter;
         o.semaphoreName = QStringLiteral("dalmet-debug-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        ComForm = new TComForm(form.get());
-        ComForm->ComNo->setText(QStringLiteral("1"));
-        ParameterForm = new TParameterForm(form.get());
+        auto* ports = new TComForm(form->station, form.get());
+        connectPortDialog(*form, *ports);
+        ports->ComNo->setText(QStringLiteral("1"));
+        editor = makeEditor(*form);
         form->openLink();
         ASSERT_TRUE(form->state.Connected);
         port->takeWritten();
-    }
-    void TearDown() override
-    {
-        ParameterForm = nullptr;
-        ComForm = nullptr;
-        MainForm = nullptr;
     }
     // F4, with whileOpen run inside the editor's modal run; the editor is
     // closed afterwards if whileOpen left it open.
@@ -54,13 +48,13 @@ protected:
     {
         QTimer::singleShot(0, form.get(), [&] {
             whileOpen();
-            if (ParameterForm->isVisible())
-                ParameterForm->done(QDialog::Rejected);
+            if (editor->isVisible())
+                editor->done(QDialog::Rejected);
         });
         form->F4OptionsButtonClick();
     }
-    QString caption() const { return ParameterForm->DebugAnyBus->text(); }
-    QString line() const { return ParameterForm->DebugList->text(); }
+    QString caption() const { return editor->DebugAnyBus->text(); }
+    QString line() const { return editor->DebugList->text(); }
     // One poll answered with reply.
     void poll(const QByteArray& reply)
     {
@@ -75,13 +69,14 @@ protected:
     PrompterGuard guard{&prompts};
     FakeSerialPort* port = nullptr;
     std::unique_ptr<TMainForm> form;
+    TParameterForm* editor = nullptr;
 };
 
 TEST_F(DebugMonitorWidget, StartDebugShowsTheIndicatorsRepliesOnTheFieldBusPage)
 {
     withEditorOpen([&] {
         EXPECT_EQ(caption(), "START DEBUG");
-        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        QTest::mouseClick(editor->DebugAnyBus, Qt::LeftButton);
         EXPECT_EQ(caption(), "STOP DEBUG");
         EXPECT_TRUE(form->DebugTimer->enabled());
         poll("NODE 001 STARTING\r\n");
@@ -89,7 +84,7 @@ TEST_F(DebugMonitorWidget, StartDebugShowsTheIndicatorsRepliesOnTheFieldBusPage)
         poll("  NODE 001 ONLINE  WT 27.56\r\n");
         EXPECT_EQ(line(), "NODE 001 ONLINE  WT 27.56");
 
-        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        QTest::mouseClick(editor->DebugAnyBus, Qt::LeftButton);
         EXPECT_EQ(caption(), "START DEBUG");
         EXPECT_FALSE(form->DebugTimer->enabled());
         EXPECT_EQ(line(), "NODE 001 ONLINE  WT 27.56");
@@ -107,12 +102,12 @@ TEST_F(DebugMonitorWidget, TareHalfTypedBeforeF4DoesNotSilenceTheEditor)
     QTimer::singleShot(0, form.get(), [&] {
         ran = true;
         EXPECT_FALSE(form->TareWt->isVisibleTo(form.get())) << "F4 cancels the entry, as F3 does";
-        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        QTest::mouseClick(editor->DebugAnyBus, Qt::LeftButton);
         poll("NODE 001 STARTING\r\n");
         poll("NODE 001 ONLINE\r\n");
         EXPECT_EQ(line(), "NODE 001 ONLINE");
-        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
-        ParameterForm->done(QDialog::Rejected);
+        QTest::mouseClick(editor->DebugAnyBus, Qt::LeftButton);
+        editor->done(QDialog::Rejected);
     });
     QTest::keyClick(form.get(), Qt::Key_F4);
     EXPECT_TRUE(ran) << "F4 opened the editor";
@@ -121,25 +116,25 @@ TEST_F(DebugMonitorWidget, TareHalfTypedBeforeF4DoesNotSilenceTheEditor)
 TEST_F(DebugMonitorWidget, SilentIndicatorShowsNoResponse)
 {
     withEditorOpen([&] {
-        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        QTest::mouseClick(editor->DebugAnyBus, Qt::LeftButton);
         form->DebugTimerTimer();
         port->fireTimer(form->state.LinkTimerTrigger);
         form->DebugTimerTimer();
         EXPECT_EQ(line(), "<<No Response>>");
         EXPECT_EQ(caption(), "START DEBUG");
-        EXPECT_FALSE(ParameterForm->DebugMonitorRunning);
+        EXPECT_FALSE(editor->DebugMonitorRunning);
     });
 }
 
 TEST_F(DebugMonitorWidget, UploadAndDownloadStopTheMonitorBeforeTheyStart)
 {
-    for (QPushButton* button : {ParameterForm->FileUpload, ParameterForm->FileDownload}) {
+    for (QPushButton* button : {editor->FileUpload, editor->FileDownload}) {
         SCOPED_TRACE(button->objectName().toStdString());
         prompts.clear();
         waiter.total = 0;
         port->takeWritten(); // what the transfer before this one sent
         withEditorOpen([&] {
-            QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+            QTest::mouseClick(editor->DebugAnyBus, Qt::LeftButton);
             poll("FIRST\r\n");
             form->DebugTimerTimer(); // an ENQ is out
             port->takeWritten();
@@ -147,22 +142,22 @@ TEST_F(DebugMonitorWidget, UploadAndDownloadStopTheMonitorBeforeTheyStart)
             waiter.onWait = [&](int ticks) {
                 if (ticks == 10)
                     stoppedFirst = !form->DebugTimer->enabled() && caption() == "START DEBUG"
-                                   && !ParameterForm->DebugMonitorRunning && prompts.asked.empty()
+                                   && !editor->DebugMonitorRunning && prompts.asked.empty()
                                    && port->written().isEmpty();
             };
-            QTimer::singleShot(0, ParameterForm, [] {
+            QTimer::singleShot(0, editor, [this] {
                 // Whatever the button opens is closed again: a modal box, or a
                 // transfer's wait, which its Cancel button ends.
-                if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != ParameterForm)
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != editor)
                     modal->close();
-                auto* cancel = ParameterForm->findChild<QPushButton*>(QStringLiteral("TransferButton"));
+                auto* cancel = editor->findChild<QPushButton*>(QStringLiteral("TransferButton"));
                 if (cancel && cancel->isVisible())
                     cancel->click();
             });
             QTest::mouseClick(button, Qt::LeftButton);
             waiter.onWait = nullptr;
             // The ended transfer's panel is put away with its OK button.
-            if (auto* ok = ParameterForm->findChild<QPushButton*>(QStringLiteral("TransferButton")); ok && ok->isVisible())
+            if (auto* ok = editor->findChild<QPushButton*>(QStringLiteral("TransferButton")); ok && ok->isVisible())
                 ok->click();
             EXPECT_TRUE(stoppedFirst) << "the monitor stops, and the line gets its pause, before anything else";
             EXPECT_FALSE(form->DebugTimer->enabled());
@@ -173,11 +168,11 @@ TEST_F(DebugMonitorWidget, UploadAndDownloadStopTheMonitorBeforeTheyStart)
 TEST_F(DebugMonitorWidget, ClosingTheEditorStopsTheMonitor)
 {
     withEditorOpen([&] {
-        QTest::mouseClick(ParameterForm->DebugAnyBus, Qt::LeftButton);
+        QTest::mouseClick(editor->DebugAnyBus, Qt::LeftButton);
         form->DebugTimerTimer();
     });
     EXPECT_FALSE(form->DebugTimer->enabled());
-    EXPECT_FALSE(ParameterForm->DebugMonitorRunning);
+    EXPECT_FALSE(editor->DebugMonitorRunning);
     EXPECT_FALSE(port->isTimerArmed(form->state.LinkTimerTrigger)) << "the monitor's poll is given up";
     EXPECT_EQ(form->link->pollState(), PollState::Restart);
 

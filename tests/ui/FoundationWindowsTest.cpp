@@ -127,7 +127,7 @@ TEST_F(MainFixture, ShutdownSkipsClosingWhenTheFlushFails)
 TEST_F(MainFixture, PortDialogLoadsPortIniAndSetsTheFlag)
 {
     EXPECT_FALSE(main->state.PortSettingsLoaded);
-    TComForm dialog(main.get());
+    TComForm dialog(main->station, main.get());
     EXPECT_TRUE(main->state.PortSettingsLoaded);
     EXPECT_EQ(dialog.windowTitle(), "Communications Port Setup");
     EXPECT_EQ(dialog.ComNo->text(), "0");
@@ -149,7 +149,7 @@ TEST_F(MainFixture, BaudOutsideTheListLeavesNoSelection)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Scale Port]\r\nPort=2\r\nBaud=9\r\n[Advanced]\r\nVersion=2\r\n");
     f.close();
-    TComForm dialog(main.get());
+    TComForm dialog(main->station, main.get());
     EXPECT_EQ(dialog.BaudRate->currentIndex(), -1);
     EXPECT_EQ(dialog.AppVersion->currentIndex(), 0) << "the version list always starts at its first item";
     EXPECT_EQ(dialog.ComNo->text(), "2");
@@ -157,7 +157,7 @@ TEST_F(MainFixture, BaudOutsideTheListLeavesNoSelection)
 
 TEST_F(MainFixture, CloseBoxKeepsTheChangeWithoutSavingAndCloseSaves)
 {
-    TComForm dialog(main.get());
+    TComForm dialog(main->station, main.get());
     const QByteArray before = readAll(portIniPath());
     dialog.show();
     dialog.ComNo->setText("5");
@@ -178,7 +178,7 @@ TEST_F(MainFixture, CloseBoxKeepsTheChangeWithoutSavingAndCloseSaves)
 
 TEST_F(MainFixture, DialogShowsAndStoresTheDeviceBehindThePort)
 {
-    TComForm dialog(main.get());
+    TComForm dialog(main->station, main.get());
     dialog.ComNo->setText("3");
     Q_EMIT dialog.ComNo->textEdited(dialog.ComNo->text()); // as when the user types it
     EXPECT_EQ(dialog.Device->currentText(), "/dev/ttyS2");

@@ -98,18 +98,14 @@ protected:
         o.waiter = &waiter;
         o.semaphoreName = QStringLiteral("dalmet-help-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        HelpAboutForm = new THelpAboutForm(form.get());
-    }
-    void TearDown() override
-    {
-        HelpAboutForm = nullptr;
-        MainForm = nullptr;
+        about = new THelpAboutForm(form.get());
+        connectAboutBox(*form, *about);
     }
     InstantWaiter waiter;
     ScriptedPrompter prompts;
     PrompterGuard guard{&prompts};
     std::unique_ptr<TMainForm> form;
+    THelpAboutForm* about = nullptr;
 };
 
 TEST_F(MainWindowHelp, FirstActivationSetsUpTheReaderInTheSharedFile)
@@ -135,12 +131,12 @@ TEST_F(MainWindowHelp, F1ShowsTheAboutBoxModally)
 {
     bool shownModal = false;
     QTimer::singleShot(0, form.get(), [&] {
-        shownModal = HelpAboutForm->isVisible() && HelpAboutForm->isModal();
-        HelpAboutForm->CloseButton->click();
+        shownModal = about->isVisible() && about->isModal();
+        about->CloseButton->click();
     });
     form->FormKeyUp(Qt::Key_F1, Qt::NoModifier);
     EXPECT_TRUE(shownModal);
-    EXPECT_FALSE(HelpAboutForm->isVisible());
+    EXPECT_FALSE(about->isVisible());
 }
 
 } // namespace

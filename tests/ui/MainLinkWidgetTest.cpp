@@ -205,26 +205,22 @@ TEST_F(MainLinkWidget, VanishedDeviceShowsNotConnected)
 TEST_F(MainLinkWidget, EnterAndEscapeCloseAFinishedUpdate)
 {
     form->show();
+    form->showUpdateProgress(0, 10); // an update still running: Enter does nothing
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_FALSE(form->Progress_Panel->isHidden());
+    EXPECT_EQ(port->written(), "");
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        form->Progress_Panel->show();
-        form->CloseUpdate->show();
+        form->showUpdateProgress(-1, 10); // ended: Close is offered
         QTest::keyClick(form.get(), key);
         EXPECT_TRUE(form->Progress_Panel->isHidden()) << "key " << key;
     }
     EXPECT_EQ(port->written(), "") << "no BEL while the update panel is up";
-    form->Progress_Panel->show();
-    form->CloseUpdate->hide(); // an update still running: Enter does nothing
-    QTest::keyClick(form.get(), Qt::Key_Return);
-    EXPECT_FALSE(form->Progress_Panel->isHidden());
-    EXPECT_EQ(port->written(), "");
-    form->Progress_Panel->hide();
     form->hide();
 }
 
 TEST_F(MainLinkWidget, ParameterTimerShowsTheEditorClock)
 {
-    TParameterForm editor(form.get());
-    ParameterForm = &editor;
+    TParameterForm& editor = *makeEditor(*form);
     editor.TimeEdit->setCurrentIndex(1); // "12hr AM/PM"
     editor.TimeTicker->clear();
     form->ParameterTimerTimer();
@@ -234,17 +230,16 @@ TEST_F(MainLinkWidget, ParameterTimerShowsTheEditorClock)
     form->ParameterTimerTimer();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(editor.TimeTicker->text()).hasMatch());
     EXPECT_TRUE(form->ParameterTimer->enabled());
-    ParameterForm = nullptr;
 }
 
 // Noise on an idle line can hold a NAK; each one adds "KX480 Abandoned
 // Operation!" to the editor's transfer lines. Over hours they must not pile up.
 TEST_F(MainLinkWidget, StrayNaksOnAnIdleLineKeepTheTransferLinesBounded)
 {
-    ParameterForm = new TParameterForm(form.get());
+    TParameterForm* editor = makeEditor(*form);
     for (int i = 0; i < 250; ++i)
         receive(QByteArray(1, '\x15'));
-    const QStringList lines = ParameterForm->transferStatusLines();
+    const QStringList lines = editor->transferStatusLines();
     EXPECT_EQ(lines.size(), 200);
     EXPECT_EQ(lines.last(), "KX480 Abandoned Operation!");
     receive(displayFrame("12.34", ' ', "LB", "GR"));

@@ -294,11 +294,7 @@ TEST_F(MainUpdatePanel, ATareBeingTypedIsDroppedWhenTheUpdateTakesTheLine)
 TEST_F(MainUpdatePanel, F2AndF4DoNothingWhileTheUpdatePanelIsShown)
 {
     createConnected();
-    TParameterForm* editor = new TParameterForm(form.get());
-    ParameterForm = editor;
-    struct Unset {
-        ~Unset() { ParameterForm = nullptr; }
-    } unset;
+    TParameterForm* editor = makeEditor(*form);
     int editorShown = 0;
     // Closes the editor should it open, so a failure cannot hang the test.
     const auto pressAll = [&](const char* when) {

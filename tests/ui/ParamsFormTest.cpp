@@ -83,8 +83,6 @@ protected:
 
 TEST_F(ParamsFormTest, F4WithoutFileShowsFactoryDefaultsAndClosesQuietly)
 {
-    TMainForm* previousMain = MainForm;
-    TParameterForm* previousEditor = ParameterForm;
     MainFormOptions options;
     options.comPort = new FakeSerialPort;
     options.scalePort = new FakeSerialPort;
@@ -92,23 +90,22 @@ TEST_F(ParamsFormTest, F4WithoutFileShowsFactoryDefaultsAndClosesQuietly)
     options.waiter = &waiter;
     options.semaphoreName = QStringLiteral("/dalmet_params_test_%1").arg(QCoreApplication::applicationPid());
     auto* main = new TMainForm(options);
-    MainForm = main;
-    ParameterForm = new TParameterForm(main);
+    TParameterForm* editor = makeEditor(*main);
 
     bool timerRan = false;
     QString title;
     bool modified = true;
     ParameterSet shown;
     QString clock;
-    QTimer::singleShot(0, ParameterForm, [&] {
+    QTimer::singleShot(0, editor, [&] {
         timerRan = main->ParameterTimer->enabled();
-        title = ParameterForm->windowTitle();
-        modified = ParameterForm->session().isModified();
-        shown = ParameterForm->currentValues();
-        ParameterForm->TimeTicker->clear();
+        title = editor->windowTitle();
+        modified = editor->session().isModified();
+        shown = editor->currentValues();
+        editor->TimeTicker->clear();
         Q_EMIT main->ParameterTimer->timeout();
-        clock = ParameterForm->TimeTicker->text();
-        ParameterForm->ScreenCloseClick();
+        clock = editor->TimeTicker->text();
+        editor->ScreenCloseClick();
     });
     main->F4OptionsButtonClick();
 
@@ -120,8 +117,6 @@ TEST_F(ParamsFormTest, F4WithoutFileShowsFactoryDefaultsAndClosesQuietly)
     EXPECT_EQ(clock.size(), 8) << "12-hour clock ticked by ParameterTimer: " << clock.toStdString();
     EXPECT_TRUE(prompts.asked.empty());
     delete main;
-    MainForm = previousMain;
-    ParameterForm = previousEditor;
 }
 
 TEST_F(ParamsFormTest, EveryControlShowsAndGivesBackItsField)
@@ -352,12 +347,12 @@ TEST_F(ParamsFormTest, ClockFollowsTheTimeList)
 
 TEST_F(ParamsFormTest, PrintModeListsComeFromTheListsWindow)
 {
-    TListsForm* previous = ListsForm;
     TListsForm lists;
-    ListsForm = &lists;
+    connectPrintModeLists(form, lists);
     lists.KX480Mode2List->addItem("Extra Mode");
     showWith("0");
-    ListsForm = previous;
+    form.printMode1Items = nullptr;
+    form.printMode2Items = nullptr;
     EXPECT_EQ(form.PrintMode1->count(), 13);
     EXPECT_EQ(form.PrintMode2->count(), 8);
     EXPECT_EQ(form.PrintMode2->itemText(7), "Extra Mode");
