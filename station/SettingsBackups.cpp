@@ -156,15 +156,21 @@ QList<BackupEntry> listBackups(const QString& folder)
     return list;
 }
 
+bool isBackupOfPort(const BackupEntry& backup, const QString& port)
+{
+    if (port.isEmpty() || backup.port.isEmpty())
+        return false;
+    if (backup.port == port)
+        return true;
+    const QString device = QFileInfo(port).canonicalFilePath();
+    return !device.isEmpty() && QFileInfo(backup.port).canonicalFilePath() == device;
+}
+
 QString newestBackupOfPort(const QList<BackupEntry>& newestFirst, const QString& port)
 {
-    const QString device = QFileInfo(port).canonicalFilePath();
-    for (const BackupEntry& e : newestFirst) {
-        if (port.isEmpty() || e.port.isEmpty())
-            continue;
-        if (e.port == port || (!device.isEmpty() && QFileInfo(e.port).canonicalFilePath() == device))
+    for (const BackupEntry& e : newestFirst)
+        if (isBackupOfPort(e, port))
             return e.path;
-    }
     return QString();
 }
 

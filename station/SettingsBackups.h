@@ -59,6 +59,9 @@ QList<BackupEntry> listBackups(const QString& folder);
 // the port is what tells indicators apart.
 QString newestBackupOfPort(const QList<BackupEntry>& newestFirst, const QString& port);
 
+// Whether the backup was taken on that port (the same rule).
+bool isBackupOfPort(const BackupEntry& backup, const QString& port);
+
 // The backup a user named: a file name in folder, ".dat" optional. Never a
 // path: a name holding a folder separator or naming "." or ".." is refused,
 // so nothing outside the folder is ever sent. Empty path and *error set when
