@@ -282,3 +282,38 @@ TEST_F(FleetRuns, CtrlCLeavesTheRestNotStartedAndTheRunningOneCancels)
     EXPECT_FALSE(QFileInfo(home.file("sets/silo-1.dat")).exists());
     EXPECT_FALSE(QFileInfo(home.file("sets/silo-2.dat")).exists());
 }
+
+TEST_F(FleetRuns, BackupsAreListedUnderTheIndicatorTheyWereTakenFrom)
+{
+    QDir(home.path()).mkdir(QStringLiteral("Backups"));
+    const auto backup = [&](const char* name, const QString& port, const char* taken) {
+        writeFile(home.file(QStringLiteral("Backups/") + QLatin1String(name)),
+                  QStringLiteral("[Configuration]\r\nCom1 Baud=2\r\n\r\n[Backup]\r\nPort=%1\r\nTaken=%2\r\n")
+                      .arg(port, QLatin1String(taken))
+                      .toLatin1());
+    };
+    backup("KX480 2026-03-14 09-26-53.dat", dev(0), "2026-03-14T09:26:53Z");
+    backup("KX480 2026-03-15 10-00-00.dat", dev(2), "2026-03-15T10:00:00Z");
+    backup("KX480 2026-03-16 11-00-00.dat", dev(0), "2026-03-16T11:00:00Z");
+    backup("KX480 2026-03-17 12-00-00.dat", QStringLiteral("/dev/ttyS7"), "2026-03-17T12:00:00Z");
+
+    const CliRun r = home.run({"fleet", plant(), "backups"});
+    ASSERT_EQ(r.exitCode, 0) << shown(r);
+    const QStringList out = linesOf(r.out);
+    ASSERT_EQ(out.size(), 5) << shown(r);
+    // Newest first within each indicator; another port's backup under none.
+    EXPECT_TRUE(out[0].startsWith("silo-1\tKX480 2026-03-16 11-00-00.dat\t")) << shown(r);
+    EXPECT_TRUE(out[1].startsWith("silo-1\tKX480 2026-03-14 09-26-53.dat\t")) << shown(r);
+    EXPECT_EQ(out[2], QStringLiteral("silo-2: no backups"));
+    EXPECT_TRUE(out[3].startsWith("silo-3\tKX480 2026-03-15 10-00-00.dat\t")) << shown(r);
+    EXPECT_EQ(out[4], QStringLiteral("gone: no backups"));
+
+    const CliRun j = home.run({"fleet", "--json", plant(), "backups"});
+    ASSERT_EQ(j.exitCode, 0) << shown(j);
+    const QJsonArray a = QJsonDocument::fromJson(j.out.toUtf8()).object().value("indicators").toArray();
+    ASSERT_EQ(a.size(), 4) << shown(j);
+    EXPECT_EQ(a[0].toObject().value("backups").toArray().size(), 2);
+    EXPECT_EQ(a[2].toObject().value("backups").toArray()[0].toObject().value("file").toString(),
+              QStringLiteral("KX480 2026-03-15 10-00-00.dat"));
+    EXPECT_EQ(a[1].toObject().value("backups").toArray().size(), 0);
+}
