@@ -2,6 +2,7 @@
 
 #include "cli/CommandTable.h"
 #include "link/PortSettings.h"
+#include "station/SettingsBackups.h"
 
 #include <QCommandLineOption>
 
@@ -103,6 +104,16 @@ QString applyJobs(ParsedArguments& p, const QString& value)
     return noError();
 }
 
+QString applyName(ParsedArguments& p, const QString& value)
+{
+    if (!isIndicatorName(value))
+        return QStringLiteral("--name %1: use letters, digits, \"-\", \"_\" and \".\" only (64 at most, not "
+                              "starting with \"-\" or \".\")")
+            .arg(value);
+    p.options.indicatorName = value;
+    return noError();
+}
+
 QCommandLineOption flag(const QStringList& names, const QString& help) { return QCommandLineOption(names, help); }
 QCommandLineOption valued(const QString& name, const QString& help, const QString& valueName)
 {
@@ -143,6 +154,7 @@ const QList<OptionRow>& optionTable()
         {flag({QStringLiteral("stats")}, QString()), S::Command, G::MonitorFormat,
          [](ParsedArguments& p, const QString&) { p.options.stats = true; return noError(); }},
         {valued(QStringLiteral("jobs"), QString(), QStringLiteral("N")), S::Command, G::Fleet, applyJobs},
+        {valued(QStringLiteral("name"), QString(), QStringLiteral("NAME")), S::Command, G::BackupName, applyName},
     };
     return rows;
 }
@@ -339,7 +351,8 @@ ParsedArguments parseArguments(const QStringList& args)
         return p;
     }
     for (OptionGroup g :
-         {OptionGroup::MonitorLimits, OptionGroup::SafeDownload, OptionGroup::MonitorFormat, OptionGroup::Fleet}) {
+         {OptionGroup::MonitorLimits, OptionGroup::SafeDownload, OptionGroup::MonitorFormat, OptionGroup::Fleet,
+          OptionGroup::BackupName}) {
         if (groupsGiven.contains(g) && !c.optionGroups.contains(g)) {
             p.error = groupRefusal(g);
             return p;

@@ -16,6 +16,7 @@ enum class OptionGroup {
     SafeDownload,  // --dry-run, --no-backup, --no-verify
     MonitorFormat, // --csv, --stats
     Fleet,         // --jobs
+    BackupName,    // --name
 };
 
 struct CliCommand {

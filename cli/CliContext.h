@@ -50,6 +50,7 @@ struct CliOptions {
     bool noBackup = false; // --no-backup
     bool noVerify = false; // --no-verify
     std::optional<int> jobs; // --jobs N (fleet): indicators served at once
+    QString indicatorName;   // --name NAME (download, restore): in the backup's file name
 };
 
 // Standard output for results, standard error for messages. Tests give

@@ -81,7 +81,7 @@ QStringList runArguments(const CliOptions& o, const FleetIndicator& e)
     if (task == QLatin1String("upload")) {
         a << task << QDir(o.args.at(2)).filePath(e.name + QStringLiteral(".dat"));
     } else if (task == QLatin1String("download")) {
-        a << task << o.args.at(2);
+        a << task << o.args.at(2) << QStringLiteral("--name") << e.name;
         if (o.dryRun)
             a << QStringLiteral("--dry-run");
         if (o.noBackup)

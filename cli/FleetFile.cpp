@@ -2,6 +2,7 @@
 
 #include "cli/Arguments.h"
 #include "platform/NetworkAddress.h"
+#include "station/SettingsBackups.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,13 +12,8 @@ namespace dalmet::cli {
 
 namespace {
 
-// A name becomes part of file names (an upload's file): nothing that could
-// leave the folder or start an option.
-bool usableName(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]*$"));
-    return re.match(name).hasMatch() && name.size() <= 64;
-}
+// A name becomes part of file names (an upload's file, a backup's).
+bool usableName(const QString& name) { return isIndicatorName(name); }
 
 } // namespace
 

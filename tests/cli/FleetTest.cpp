@@ -142,6 +142,11 @@ TEST(FleetArguments, WhatFleetTakesAndRefuses)
         {"download a.dat --jobs 2", "--jobs goes with fleet only"},
         // fleet takes them for its download, but a refusal elsewhere still names the commands.
         {"key ZERO --no-backup", "--dry-run, --no-backup and --no-verify go with download and restore only"},
+        // fleet names each indicator's backups itself.
+        {"fleet plant.txt download a.dat --name x", "--name goes with download and restore only"},
+        {"weight --name x", "--name goes with download and restore only"},
+        {"download a.dat --name ../x", "--name ../x: use letters, digits, \"-\", \"_\" and \".\" only (64 at "
+                                       "most, not starting with \"-\" or \".\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -250,6 +255,31 @@ TEST_F(FleetRuns, UploadsNameTheirIndicatorAndADiffShowsEachOnesChanges)
                                          "gone: line error: /dev/dalmet-no-such-device: No such file or directory"}))
         << shown(d);
     EXPECT_EQ(squeezedLines(d.out).last(), QStringLiteral("0 of 4 indicators equal; exit code 2"));
+}
+
+TEST_F(FleetRuns, ADownloadKeepsEachIndicatorsBackupUnderItsName)
+{
+    QDir(home.path()).mkdir(QStringLiteral("sets"));
+    ASSERT_EQ(home.run({"fleet", plant(), "upload", home.file("sets")}).exitCode, 2);
+    QByteArray set = readFile(home.file("sets/silo-1.dat"));
+    writeFile(home.file("site.dat"), set.replace("\r\nCom1 Baud=2\r\n", "\r\nCom1 Baud=4\r\n"));
+
+    const CliRun r = home.run({"fleet", plant(), "download", home.file("site.dat")});
+    ASSERT_EQ(r.exitCode, 2) << shown(r);
+    const QStringList out = linesOf(r.out);
+    for (const char* name : {"silo-1", "silo-2", "silo-3"}) {
+        EXPECT_TRUE(out.contains(QLatin1String(name)
+                                 + QStringLiteral(": done: Verified: the indicator holds the downloaded settings.")))
+            << name << "\n" << shown(r);
+        const QStringList kept = QDir(home.file("Backups"))
+                                     .entryList({QStringLiteral("KX480 %1 *.dat").arg(QLatin1String(name))});
+        EXPECT_EQ(kept.size(), 1) << name;
+    }
+    EXPECT_TRUE(out.contains("    Configuration / Com1 / Baud: 9600 -> 38400")) << shown(r);
+    // Each indicator now holds the file.
+    const CliRun d = home.run({"fleet", plant(), "diff", home.file("site.dat")});
+    for (const char* line : {"silo-1: equal", "silo-2: equal", "silo-3: equal"})
+        EXPECT_TRUE(linesOf(d.out).contains(QLatin1String(line))) << line << "\n" << shown(d);
 }
 
 TEST_F(FleetRuns, CtrlCLeavesTheRestNotStartedAndTheRunningOneCancels)
