@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "cli/FleetFile.h"
 #include "cli/FleetRun.h"
+#include "platform/Console.h"
 #include "station/SettingsBackups.h"
 
 #include <QCoreApplication>
@@ -288,6 +289,9 @@ int runFleet(CliContext& ctx)
         return kExitBadInput;
     }
     const QString task = o.args.at(1);
+    // A reader that goes away (fleet ... | head -3) must not end the fleet
+    // while its runs go on: the failed write is noticed instead.
+    console::ignoreBrokenPipe();
     if (task == QLatin1String("backups"))
         return runFleetBackups(ctx, list.indicators);
     // Checked once here rather than failing on every indicator.
