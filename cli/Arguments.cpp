@@ -3,6 +3,7 @@
 #include "cli/CommandTable.h"
 #include "link/PortSettings.h"
 #include "platform/SerialLine.h"
+#include "station/SettingsBackups.h"
 
 #include <QCommandLineOption>
 
@@ -94,6 +95,26 @@ QString applySeconds(ParsedArguments& p, const QString& value)
     return noError();
 }
 
+QString applyJobs(ParsedArguments& p, const QString& value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 1 || n > kMaxFleetJobs)
+        return QStringLiteral("--jobs %1: give a whole number from 1 to %2").arg(value).arg(kMaxFleetJobs);
+    p.options.jobs = n;
+    return noError();
+}
+
+QString applyName(ParsedArguments& p, const QString& value)
+{
+    if (!isIndicatorName(value))
+        return QStringLiteral("--name %1: use letters, digits, \"-\", \"_\" and \".\" only (64 at most, not "
+                              "starting with \"-\" or \".\")")
+            .arg(value);
+    p.options.indicatorName = value;
+    return noError();
+}
+
 QCommandLineOption flag(const QStringList& names, const QString& help) { return QCommandLineOption(names, help); }
 QCommandLineOption valued(const QString& name, const QString& help, const QString& valueName)
 {
@@ -133,6 +154,8 @@ const QList<OptionRow>& optionTable()
          [](ParsedArguments& p, const QString&) { p.options.csv = true; return noError(); }},
         {flag({QStringLiteral("stats")}, QString()), S::Command, G::MonitorFormat,
          [](ParsedArguments& p, const QString&) { p.options.stats = true; return noError(); }},
+        {valued(QStringLiteral("jobs"), QString(), QStringLiteral("N")), S::Command, G::Fleet, applyJobs},
+        {valued(QStringLiteral("name"), QString(), QStringLiteral("NAME")), S::Command, G::BackupName, applyName},
     };
     return rows;
 }
@@ -169,18 +192,64 @@ QString groupRefusal(OptionGroup group)
     for (const OptionRow& row : optionTable())
         if (row.group == group)
             options << QStringLiteral("--") + row.option.names().last();
+    QStringList passers;
     for (const CliCommand* c : cliCommands())
         if (c->optionGroups.contains(group))
-            commands << c->name;
-    return QStringLiteral("%1 go with %2 only").arg(spokenList(options), spokenList(commands));
+            (c->passesOptionsOn ? passers : commands) << c->name;
+    // fleet is named only where it is the one command that takes them.
+    if (commands.isEmpty())
+        commands = passers;
+    return QStringLiteral("%1 %2 with %3 only")
+        .arg(spokenList(options), options.size() == 1 ? QStringLiteral("goes") : QStringLiteral("go"),
+             spokenList(commands));
 }
 
 QString argumentCountText(int n)
 {
-    return n == 0 ? QStringLiteral("no arguments") : n == 1 ? QStringLiteral("one argument") : QStringLiteral("two arguments");
+    return n == 0   ? QStringLiteral("no arguments")
+           : n == 1 ? QStringLiteral("one argument")
+           : n == 2 ? QStringLiteral("two arguments")
+                    : QStringLiteral("three arguments");
+}
+
+// "one argument", "two or three arguments"
+QString argumentCountText(int least, int most)
+{
+    if (least == 0 || least == most)
+        return argumentCountText(most);
+    QString fewer = argumentCountText(least);
+    fewer.chop(fewer.endsWith(QLatin1String("arguments")) ? 10 : 9);
+    return fewer + QStringLiteral(" or ") + argumentCountText(most);
 }
 
 } // namespace
+
+QString parseLineSettings(const QStringList& words, LineOptions* line)
+{
+    ParsedArguments p;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& w = words.at(i);
+        const int eq = w.indexOf(QLatin1Char('='));
+        const QString name = eq > 0 ? w.left(eq) : w;
+        const OptionRow* row = name.startsWith(QLatin1String("--")) ? findOption(name) : nullptr;
+        if (!row || row->section != HelpSection::Line || row->option.names().contains(QLatin1String("device")))
+            return QStringLiteral("\"%1\" is not a line setting (--baud, --parity or --mode)").arg(w);
+        QString value;
+        if (eq > 0) {
+            value = w.mid(eq + 1);
+        } else {
+            if (i + 1 >= words.size())
+                return QStringLiteral("%1 needs a value").arg(name);
+            value = words.at(++i);
+        }
+        if (const QString why = row->apply(p, value); !why.isEmpty())
+            return why;
+    }
+    line->baud = p.options.line.baud;
+    line->parity = p.options.line.parity;
+    line->mode = p.options.line.mode;
+    return noError();
+}
 
 const QList<int>& acceptedBaudRates()
 {
@@ -279,10 +348,12 @@ ParsedArguments parseArguments(const QStringList& args)
     const CliCommand& c = *p.command;
     if (o.args.size() < c.minArguments || o.args.size() > c.maxArguments) {
         p.error = QStringLiteral("%1 takes %2; usage: dalmet-cli [options] %3")
-                      .arg(c.name, argumentCountText(c.maxArguments), c.usage);
+                      .arg(c.name, argumentCountText(c.minArguments, c.maxArguments), c.usage);
         return p;
     }
-    for (OptionGroup g : {OptionGroup::MonitorLimits, OptionGroup::SafeDownload, OptionGroup::MonitorFormat}) {
+    for (OptionGroup g :
+         {OptionGroup::MonitorLimits, OptionGroup::SafeDownload, OptionGroup::MonitorFormat, OptionGroup::Fleet,
+          OptionGroup::BackupName}) {
         if (groupsGiven.contains(g) && !c.optionGroups.contains(g)) {
             p.error = groupRefusal(g);
             return p;

@@ -18,6 +18,14 @@ struct ParsedArguments {
 // args without the program name.
 ParsedArguments parseArguments(const QStringList& args);
 
+// Line settings written after a device (a fleet file's line): --baud,
+// --parity and --mode, each as "--baud 9600" or "--baud=9600". Empty when
+// they are usable; else what is wrong, in the words the command line uses.
+QString parseLineSettings(const QStringList& words, LineOptions* line);
+
+// The most indicators fleet serves at once.
+constexpr int kMaxFleetJobs = 64;
+
 // The text --help prints.
 QString usageText();
 

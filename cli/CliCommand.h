@@ -15,6 +15,8 @@ enum class OptionGroup {
     MonitorLimits, // --count, --seconds
     SafeDownload,  // --dry-run, --no-backup, --no-verify
     MonitorFormat, // --csv, --stats
+    Fleet,         // --jobs
+    BackupName,    // --name
 };
 
 struct CliCommand {
@@ -31,6 +33,9 @@ struct CliCommand {
     QString (*check)(const CliOptions&) = nullptr;
     // Does the job; returns an ExitCode.
     int (*run)(CliContext&) = nullptr;
+    // Takes options on behalf of the command it runs (fleet): its own check
+    // says where they belong, and a refusal elsewhere does not name it.
+    bool passesOptionsOn = false;
 };
 
 } // namespace dalmet::cli

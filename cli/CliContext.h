@@ -41,7 +41,7 @@ struct CliOptions {
     std::optional<qint64> count;      // --count N (monitor)
     std::optional<double> seconds;    // --seconds S (monitor)
     QString command;                  // weight, monitor, key, tare, upload, download, update, diff,
-                                      // restore, backups
+                                      // restore, backups, fleet
     QStringList args;                 // the command's own arguments
     // diff: which of its two sides is the indicator (the token "--device").
     bool diffSideIsDevice[2] = {false, false};
@@ -49,6 +49,8 @@ struct CliOptions {
     bool dryRun = false;   // --dry-run: show the changes, send nothing
     bool noBackup = false; // --no-backup
     bool noVerify = false; // --no-verify
+    std::optional<int> jobs; // --jobs N (fleet): indicators served at once
+    QString indicatorName;   // --name NAME (download, restore): in the backup's file name
 };
 
 // Standard output for results, standard error for messages. Tests give

@@ -13,12 +13,14 @@ const CliCommand& restoreCommand();
 const CliCommand& backupsCommand();
 const CliCommand& updateCommand();
 const CliCommand& diffCommand();
+const CliCommand& fleetCommand();
 
 const QList<const CliCommand*>& cliCommands()
 {
     static const QList<const CliCommand*> table{
         &weightCommand(),   &monitorCommand(), &keyCommand(),    &tareCommand(),   &uploadCommand(),
         &downloadCommand(), &restoreCommand(), &backupsCommand(), &updateCommand(), &diffCommand(),
+        &fleetCommand(),
     };
     return table;
 }

@@ -14,5 +14,6 @@ int runUpdate(CliContext& ctx);
 int runDiff(CliContext& ctx);
 int runRestore(CliContext& ctx);
 int runBackups(CliContext& ctx);
+int runFleet(CliContext& ctx);
 
 } // namespace dalmet::cli

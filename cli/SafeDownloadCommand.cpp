@@ -116,6 +116,7 @@ int runSafeDownload(CliContext& ctx, const QString& file, const transfer::Downlo
     request.secondOutput = lineFor(ctx.options).settings.customOutputs == 2;
     request.backup = !ctx.options.noBackup;
     request.verify = !ctx.options.noVerify;
+    request.indicator = ctx.options.indicatorName;
     StationSettingsLine line(*station);
     SafeDownload safe(line, request);
     safe.progress = [&](const QString& l) { progressLine(ctx, l); };
@@ -226,7 +227,7 @@ const CliCommand& restoreCommand()
     static const CliCommand c{QStringLiteral("restore"), QStringLiteral("restore [BACKUP]"),
                               QStringLiteral("send the newest backup (or the one named) the same way"),
                               QStringLiteral("restore [--dry-run] [--no-backup] [--no-verify] [BACKUP]"),
-                              0, 1, {OptionGroup::SafeDownload}, false, nullptr, runRestore};
+                              0, 1, {OptionGroup::SafeDownload, OptionGroup::BackupName}, false, nullptr, runRestore};
     return c;
 }
 

@@ -132,7 +132,8 @@ const CliCommand& downloadCommand()
         QStringLiteral("send the parameter file FILE to the indicator, safely: print what changes,\n"
                        "keep the indicator's settings in Backups/, send, read back and verify\n"
                        "(--dry-run: only print the changes; --no-backup, --no-verify)"),
-        QStringLiteral("download [--dry-run] [--no-backup] [--no-verify] FILE"), 1, 1, {OptionGroup::SafeDownload},
+        QStringLiteral("download [--dry-run] [--no-backup] [--no-verify] FILE"), 1, 1,
+        {OptionGroup::SafeDownload, OptionGroup::BackupName},
         false, nullptr, runDownload};
     return c;
 }

@@ -348,7 +348,7 @@ SafeDownloadResult SafeDownload::sendAndVerify()
         if (stopHere(SafeStep::KeepingBackup, &r))
             return r;
         const BackupWrite w = writeBackup(request_.backupsFolder, indicatorLines_, line_.port(),
-                                          QDateTime::currentDateTime(), indicatorText_);
+                                          QDateTime::currentDateTime(), indicatorText_, request_.indicator);
         if (!w.ok)
             return fail(SafeStep::KeepingBackup, w.error);
         backupPath_ = w.path;

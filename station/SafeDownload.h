@@ -75,6 +75,7 @@ struct SafeDownloadRequest {
     bool backup = true;
     bool verify = true;
     QString backupsFolder;                 // empty: the program folder's Backups
+    QString indicator;                     // a name for the backup's file name (fleet's); empty: none
 };
 
 enum class SafeStep { Reading, KeepingBackup, Downloading, ReadingBack, Finished };

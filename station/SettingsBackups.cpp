@@ -23,7 +23,8 @@ const QString kTakenKey = QStringLiteral("Taken");
 const QRegularExpression& namePattern()
 {
     static const QRegularExpression re(
-        QStringLiteral("^KX480 (\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2})(?: \\((\\d{1,6})\\))?\\.dat$"),
+        QStringLiteral("^KX480 (?:([A-Za-z0-9_][A-Za-z0-9_.-]{0,63}) )?(\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2})"
+                       "(?: \\((\\d{1,6})\\))?\\.dat$"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -31,9 +32,17 @@ const QRegularExpression& namePattern()
 
 QString backupsFolder() { return findNameIgnoringCase(programFolder(), kBackupsFolderName); }
 
-QString backupFileName(const QDateTime& taken, int n)
+bool isIndicatorName(const QString& name)
 {
-    const QString stamp = taken.toString(kTimeFormat);
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,63}$"));
+    return re.match(name).hasMatch();
+}
+
+QString backupFileName(const QDateTime& taken, int n, const QString& indicator)
+{
+    QString stamp = taken.toString(kTimeFormat);
+    if (isIndicatorName(indicator))
+        stamp = indicator + QLatin1Char(' ') + stamp;
     if (n <= 1)
         return QStringLiteral("KX480 %1.dat").arg(stamp);
     return QStringLiteral("KX480 %1 (%2).dat").arg(stamp).arg(n);
@@ -48,7 +57,7 @@ QString rawTextFileName(const QString& backupFileName)
 }
 
 BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines, const QString& port,
-                        const QDateTime& taken, const QByteArray& rawText)
+                        const QDateTime& taken, const QByteArray& rawText, const QString& indicator)
 {
     BackupWrite w;
     const QFileInfo info(folder);
@@ -86,7 +95,7 @@ BackupWrite writeBackup(const QString& folder, const QStringList& parameterLines
     // keeping a backup in the same second gets the next name, never this one.
     // The raw text claims its name first, so a .dat never shows without it.
     for (int n = 1; n < 1000; ++n) {
-        const QString name = backupFileName(taken, n);
+        const QString name = backupFileName(taken, n, indicator);
         w.path = QDir(folder).filePath(name);
         QString rawPath;
         if (raw) {
@@ -133,8 +142,9 @@ QList<BackupEntry> listBackups(const QString& folder)
         BackupEntry e;
         e.path = f.filePath();
         e.fileName = f.fileName();
-        e.taken = QDateTime::fromString(m.captured(1), kTimeFormat); // older backups: the name's local time
-        e.n = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+        e.indicator = m.captured(1);
+        e.taken = QDateTime::fromString(m.captured(2), kTimeFormat); // older backups: the name's local time
+        e.n = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
         IniFile ini(e.path);
         if (ini.load()) {
             e.port = ini.readString(kSection, kPortKey, QString());
@@ -156,15 +166,21 @@ QList<BackupEntry> listBackups(const QString& folder)
     return list;
 }
 
+bool isBackupOfPort(const BackupEntry& backup, const QString& port)
+{
+    if (port.isEmpty() || backup.port.isEmpty())
+        return false;
+    if (backup.port == port)
+        return true;
+    const QString device = QFileInfo(port).canonicalFilePath();
+    return !device.isEmpty() && QFileInfo(backup.port).canonicalFilePath() == device;
+}
+
 QString newestBackupOfPort(const QList<BackupEntry>& newestFirst, const QString& port)
 {
-    const QString device = QFileInfo(port).canonicalFilePath();
-    for (const BackupEntry& e : newestFirst) {
-        if (port.isEmpty() || e.port.isEmpty())
-            continue;
-        if (e.port == port || (!device.isEmpty() && QFileInfo(e.port).canonicalFilePath() == device))
+    for (const BackupEntry& e : newestFirst)
+        if (isBackupOfPort(e, port))
             return e.path;
-    }
     return QString();
 }
 

@@ -23,6 +23,33 @@ TEST(SettingsBackups, NamesFollowTheLocalTime)
     EXPECT_EQ(backupFileName(kTaken, 2), "KX480 2026-03-14 09-26-53 (2).dat");
 }
 
+TEST(SettingsBackups, AnIndicatorsNameStandsBeforeTheTime)
+{
+    EXPECT_EQ(backupFileName(kTaken, 1, "silo-1"), "KX480 silo-1 2026-03-14 09-26-53.dat");
+    EXPECT_EQ(backupFileName(kTaken, 3, "Bay_3.a"), "KX480 Bay_3.a 2026-03-14 09-26-53 (3).dat");
+    // A name that could leave the folder or read as an option is left out.
+    for (const char* bad : {"../up", "a/b", "-x", ".hidden", "two words", ""})
+        EXPECT_EQ(backupFileName(kTaken, 1, bad), "KX480 2026-03-14 09-26-53.dat") << bad;
+
+    QTemporaryDir dir;
+    const BackupWrite named = writeBackup(dir.path(), {"[Configuration]"}, "/dev/ttyUSB0", kTaken, {}, "silo-1");
+    const BackupWrite again = writeBackup(dir.path(), {"[Configuration]"}, "/dev/ttyUSB0", kTaken, {}, "silo-1");
+    const BackupWrite plain = writeBackup(dir.path(), {"[Configuration]"}, "/dev/ttyUSB1", kTaken.addSecs(-60));
+    ASSERT_TRUE(named.ok && again.ok && plain.ok);
+    EXPECT_EQ(QFileInfo(again.path).fileName(), "KX480 silo-1 2026-03-14 09-26-53 (2).dat");
+    const QList<BackupEntry> list = listBackups(dir.path());
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].fileName, "KX480 silo-1 2026-03-14 09-26-53 (2).dat");
+    EXPECT_EQ(list[0].indicator, "silo-1");
+    EXPECT_EQ(list[0].n, 2);
+    EXPECT_EQ(list[1].fileName, "KX480 silo-1 2026-03-14 09-26-53.dat");
+    EXPECT_EQ(list[1].port, "/dev/ttyUSB0");
+    EXPECT_EQ(list[2].fileName, "KX480 2026-03-14 09-25-53.dat");
+    EXPECT_EQ(list[2].indicator, "");
+    QString why;
+    EXPECT_EQ(findBackup(dir.path(), "KX480 silo-1 2026-03-14 09-26-53", &why), named.path) << why.toStdString();
+}
+
 TEST(SettingsBackups, ASecondBackupInTheSameSecondGetsASuffixAndNothingIsReplaced)
 {
     QTemporaryDir dir;

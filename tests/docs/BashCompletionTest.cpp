@@ -76,8 +76,8 @@ struct Case {
     QStringList expected; // sorted
 };
 
-const QStringList kAllCommands{"backups", "diff",    "download", "key",   "monitor",
-                               "restore", "tare", "update",   "upload", "weight"};
+const QStringList kAllCommands{"backups", "diff", "download", "fleet",  "key",
+                               "monitor", "restore", "tare", "update", "upload", "weight"};
 const QStringList kKeys{"ENTER", "MENU", "NET", "PRINT", "TARE", "UNITS", "ZERO"};
 const QStringList kParameterFiles{"B.DAT", "a.dat", "my set.dat", "sub"};
 
@@ -115,6 +115,16 @@ const std::vector<Case>& cases()
         {"download's own options", {"download", "--n"}, {"--no-backup", "--no-verify"}},
         {"restore's own options", {"restore", "--d"}, {"--device", "--dry-run"}},
         {"backups takes no file", {"backups", ""}, {}},
+        {"fleet: its list is any file", {"fleet", "my"}, {"my set.dat", "mydevice"}},
+        {"fleet: the commands it runs", {"fleet", "plant.txt", ""}, {"backups", "diff", "download", "upload", "weight"}},
+        {"fleet: upload stores in a folder", {"fleet", "plant.txt", "upload", ""}, {"sub"}},
+        {"fleet: download sends a parameter file", {"fleet", "--jobs", "2", "plant.txt", "download", ""},
+         kParameterFiles},
+        {"fleet: weight takes nothing more", {"fleet", "plant.txt", "weight", ""}, {}},
+        {"fleet: --jobs is its own", {"fleet", "--j"}, {"--jobs", "--json"}},
+        {"fleet: nothing to offer for --jobs", {"fleet", "--jobs", ""}, {}},
+        {"fleet: its download's options", {"fleet", "plant.txt", "download", "--n"}, {"--no-backup", "--no-verify"}},
+        {"fleet: no download options for weight", {"fleet", "plant.txt", "weight", "--n"}, {}},
     };
     return c;
 }
