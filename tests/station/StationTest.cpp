@@ -1,16 +1,13 @@
-// One station under both faces: it publishes every frame with its reading,
-// and the main window shows the station it holds rather than a link of its own.
+// The station: it publishes every frame with its reading, and owns the
+// link's and the update's ports and timers.
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompter.h"
 #include "platform/Waiter.h"
 #include "station/Station.h"
-#include "support/MainWindowOnFakePort.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
+#include "support/UniqueNames.h"
 #include "update/UpdateDriver.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
@@ -159,39 +156,6 @@ TEST_F(StationOnFakePort, TheUpdateRunsOnTheStationsUpdatePortAndTimers)
     scale->feed("\x06");
     EXPECT_TRUE(station->stateTimer->enabled());
     EXPECT_EQ(station->stateTimer->interval(), 2000);
-}
-
-// The main window on its station: what the window shows comes from the
-// station it holds.
-class WindowOnStation : public testsupport::MainWindowOnFakePort {
-protected:
-    WindowOnStation()
-        : MainWindowOnFakePort("dalmet-window-station-")
-    {
-    }
-};
-
-TEST_F(WindowOnStation, TheWindowShowsTheFramesItsStationPublishes)
-{
-    std::vector<DisplayReading> readings;
-    QObject::connect(form->station, &Station::frameReceived, [&](const DisplayReading& r) { readings.push_back(r); });
-    EXPECT_EQ(form->ComPort, &form->station->comPort());
-    EXPECT_EQ(&form->state, &form->station->state());
-    port->feed(kNetKg);
-    form->PollTimerTimer();
-    ASSERT_EQ(readings.size(), 1u);
-    EXPECT_EQ(readings[0].weight, QStringLiteral("12.50"));
-    EXPECT_EQ(form->Weight->text(), QStringLiteral("  12.50"));
-}
-
-TEST_F(WindowOnStation, TheUpdateStatesAreTheOnesTheWindowDraws)
-{
-    std::vector<UpdateState> states;
-    QObject::connect(form->Updater, &UpdateDriver::stateChanged, [&](UpdateState s) { states.push_back(s); });
-    prompts.files.push_back(QString()); // the file dialog cancelled
-    form->F3UpdateButtonClick();
-    EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::Choosing, UpdateState::Idle}));
-    EXPECT_TRUE(form->WeighPanel->isEnabled()) << "back at the front panel";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // that drive it: its port dialog connected, COM1 in that dialog, and a
 // semaphore name of its own so that test programs running side by side never
 // meet.
+#include "support/UniqueNames.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
@@ -19,11 +20,6 @@
 #include <memory>
 
 namespace testsupport {
-
-inline QString uniqueSemaphoreName(const QString& prefix)
-{
-    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
-}
 
 // The port dialog made with the window (it owns it).
 inline TComForm& portDialogOf(const TMainForm& form)

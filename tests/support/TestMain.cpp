@@ -1,6 +1,13 @@
-// Test entry: a QApplication (offscreen) so that widget and timer tests can run,
-// and a private program folder so that no test touches a user's files.
+// Test entry: a QApplication (offscreen) for the windows' tests, a
+// QCoreApplication for the logic's, and a private program folder so that no
+// test touches a user's files.
+#ifdef DALMET_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,7 +22,7 @@ int main(int argc, char** argv)
     // The shared reader settings live under the user's config folder.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
