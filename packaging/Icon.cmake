@@ -3,6 +3,10 @@
 # Dalmet shows it wherever it runs from (build tree, /usr, /usr/local).
 include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
 
+# The display's seven-segment face, for systems without the font package.
+qt_add_resources(dalmet_ui dalmet_segment_font PREFIX /fonts BASE ${CMAKE_CURRENT_LIST_DIR}/fonts
+  FILES ${CMAKE_CURRENT_LIST_DIR}/fonts/DSEG7Classic-Bold.ttf)
+
 set(DALMET_ICON_SIZES 48 256)
 # Windows has no rsvg-convert: it takes the renderings kept beside the SVG
 # (render them again with it when the SVG changes).

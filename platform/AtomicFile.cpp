@@ -1,8 +1,22 @@
 #include "platform/AtomicFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace dalmet {
+
+AtomicFile::AtomicFile(const QString& folder, const QString& tempStem)
+    : folder_(QDir(folder).absolutePath())
+    , stem_(tempStem)
+{
+}
+
+bool AtomicFile::fail(Step step, int err)
+{
+    failedStep_ = step;
+    errno_ = err;
+    return false;
+}
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SystemPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,11 +37,8 @@ void makeFolderOf(const QString& file) { QDir().mkpath(QFileInfo(file).absoluteP
 
 ReaderLocations readerLocations()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return {config + QStringLiteral("/Norvane Scales/ADOBE.INI"), programFile(QStringLiteral("Adobe.Ini")),
-            QStringLiteral("/usr/bin/xdg-open")};
+    return {sharedConfigFolder() + QStringLiteral("/Norvane Scales/ADOBE.INI"), programFile(QStringLiteral("Adobe.Ini")),
+            defaultReaderPath()};
 }
 
 bool readerExists(const QString& path)

@@ -11,6 +11,9 @@ QFont segmentFont(int pixelSize)
         const QStringList candidates{
             QStringLiteral("/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf"),
             QStringLiteral("/usr/local/share/fonts/DSEG7Classic-Bold.ttf"),
+            // Built in (SIL Open Font License, which allows it): for systems
+            // without the font package, Windows among them.
+            QStringLiteral(":/fonts/DSEG7Classic-Bold.ttf"),
         };
         for (const QString& file : candidates) {
             const int id = QFontDatabase::addApplicationFont(file);

@@ -21,23 +21,10 @@ QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err));
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString& folder, const QString& tempStem)
-    : folder_(QDir(folder).absolutePath())
-    , stem_(tempStem)
-{
-}
-
 AtomicFile::~AtomicFile()
 {
     if (!tmp_.isEmpty() && !named_)
         ::unlink(tmp_.constData());
-}
-
-bool AtomicFile::fail(Step step, int err)
-{
-    failedStep_ = step;
-    errno_ = err;
-    return false;
 }
 
 QString AtomicFile::reason() const { return systemText(errno_); }

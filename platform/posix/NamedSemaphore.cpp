@@ -18,13 +18,6 @@ QByteArray posixName(const QString& name)
 sem_t* sem(void* handle) { return static_cast<sem_t*>(handle); }
 } // namespace
 
-NamedSemaphore::NamedSemaphore(const QString& name)
-    : name_(name)
-{
-}
-
-NamedSemaphore::~NamedSemaphore() { close(); }
-
 bool NamedSemaphore::create()
 {
     close();

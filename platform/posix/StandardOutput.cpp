@@ -6,12 +6,6 @@
 
 namespace dalmet {
 
-StandardOutput::StandardOutput(QObject* parent)
-    : QIODevice(parent)
-{
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-
 qint64 StandardOutput::writeData(const char* data, qint64 size)
 {
     // After a failure nothing more goes out: a row after a lost one would

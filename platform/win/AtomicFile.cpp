@@ -26,23 +26,10 @@ QString systemText(int err)
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString& folder, const QString& tempStem)
-    : folder_(QDir(folder).absolutePath())
-    , stem_(tempStem)
-{
-}
-
 AtomicFile::~AtomicFile()
 {
     if (!tmp_.isEmpty() && !named_)
         DeleteFileW(wide(QString::fromUtf8(tmp_)).c_str());
-}
-
-bool AtomicFile::fail(Step step, int err)
-{
-    failedStep_ = step;
-    errno_ = err;
-    return false;
 }
 
 QString AtomicFile::reason() const { return systemText(errno_); }

@@ -15,13 +15,6 @@ std::wstring localName(const QString& name)
 HANDLE sem(void* handle) { return static_cast<HANDLE>(handle); }
 } // namespace
 
-NamedSemaphore::NamedSemaphore(const QString& name)
-    : name_(name)
-{
-}
-
-NamedSemaphore::~NamedSemaphore() { close(); }
-
 bool NamedSemaphore::create()
 {
     close();

@@ -17,12 +17,6 @@ QString systemReason(DWORD error)
 }
 } // namespace
 
-StandardOutput::StandardOutput(QObject* parent)
-    : QIODevice(parent)
-{
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-
 qint64 StandardOutput::writeData(const char* data, qint64 size)
 {
     // After a failure nothing more goes out: a row after a lost one would

@@ -1,0 +1,12 @@
+#include "platform/NamedSemaphore.h"
+
+namespace dalmet {
+
+NamedSemaphore::NamedSemaphore(const QString& name)
+    : name_(name)
+{
+}
+
+NamedSemaphore::~NamedSemaphore() { close(); }
+
+} // namespace dalmet
