@@ -2,6 +2,7 @@
 
 #include "cli/CommandTable.h"
 #include "link/PortSettings.h"
+#include "platform/SerialLine.h"
 
 #include <QCommandLineOption>
 
@@ -105,7 +106,7 @@ const QList<OptionRow>& optionTable()
     using S = HelpSection;
     using G = OptionGroup;
     static const QList<OptionRow> rows{
-        {valued(QStringLiteral("device"), QStringLiteral("the serial device, e.g. /dev/ttyUSB0"), QStringLiteral("PATH")),
+        {valued(QStringLiteral("device"), QStringLiteral("the serial device, e.g. /dev/ttyUSB0, or a device server: tcp://HOST:PORT, rfc2217://HOST:PORT"), QStringLiteral("PATH")),
          S::Line, std::nullopt, applyDevice},
         {valued(QStringLiteral("baud"), QStringLiteral("2400, 4800, 9600, 19200, 38400, 57600 or 115200"),
                 QStringLiteral("N")),
@@ -218,7 +219,7 @@ ParsedArguments parseArguments(const QStringList& args)
             QString device;
             if (a.startsWith(QLatin1String("--device=")))
                 device = a.mid(9);
-            else if (valueFollows && (o.args.size() >= sides || args.at(i + 1).startsWith(QLatin1String("/dev/"))))
+            else if (valueFollows && (o.args.size() >= sides || looksLikeSerialDevice(args.at(i + 1))))
                 device = args.at(++i);
             if (o.args.size() < sides) {
                 o.diffSideIsDevice[o.args.size()] = true;
