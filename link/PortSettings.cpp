@@ -82,7 +82,7 @@ PortSettings loadPortSettings(const QString& path)
         s.appVersion = 0; // the stored value is never read back
         s.customOutputs = ini.readInteger(kAdvanced, QStringLiteral("Custom Outputs"), 1);
         s.network = readNetworkDevice(ini);
-        s.device = s.network.chosen ? s.network.url() : deviceForPort(path, leadingNumber(s.comNo));
+        s.device = s.network.chosen ? s.network.url() : deviceForSerialPort(path, leadingNumber(s.comNo));
         return s;
     }
     IniFile ini(path);
@@ -183,9 +183,16 @@ QString deviceForPort(const QString& portIni, int portNumber)
 {
     if (portNumber <= 0)
         return {};
-    IniFile ini(portIni);
-    if (const NetworkDeviceChoice n = readNetworkDevice(ini); n.chosen)
+    if (const NetworkDeviceChoice n = loadNetworkDevice(portIni); n.chosen)
         return n.url();
+    return deviceForSerialPort(portIni, portNumber);
+}
+
+QString deviceForSerialPort(const QString& portIni, int portNumber)
+{
+    if (portNumber <= 0)
+        return {};
+    IniFile ini(portIni);
     const QString dev = ini.readString(kDevices, QStringLiteral("COM%1").arg(portNumber), QString()).trimmed();
     return dev.isEmpty() ? defaultDeviceForPort(portNumber) : dev;
 }

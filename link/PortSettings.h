@@ -65,6 +65,8 @@ NetworkDeviceChoice loadNetworkDevice(const QString& portIni);
 // The device behind a port number: the network device when chosen, else
 // Port.Ini [Devices] COM<n>, else /dev/ttyS<n-1>.
 QString deviceForPort(const QString& portIni, int portNumber);
+// The serial device alone: [Devices] COM<n>, else the default.
+QString deviceForSerialPort(const QString& portIni, int portNumber);
 void storeDeviceForPort(const QString& portIni, int portNumber, const QString& device);
 
 } // namespace dalmet
