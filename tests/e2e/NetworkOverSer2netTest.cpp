@@ -6,6 +6,7 @@
 #include "platform/NetworkAddress.h"
 #include "platform/NetworkSerialPort.h"
 #include "sim/PtyDriver.h"
+#include "support/Ser2netServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,101 +27,8 @@ constexpr int kDeadlineMs = 10000; // generous: the machine may be busy
 // What the simulator shows for 12.5 kg in pounds, as a frame of the display stream.
 const QByteArray kFrame("  27.56 LB GR    \x04");
 
-quint16 freePort()
-{
-    QTcpServer s;
-    EXPECT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-    return s.serverPort();
-}
-
-QString ser2netProgram()
-{
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
-    if (!found.isEmpty())
-        return found;
-    return QStandardPaths::findExecutable(QStringLiteral("ser2net"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-}
-
-// ser2net in the foreground, serving one device on one local port.
-class DeviceServer {
-public:
-    enum class Mode { Raw, Rfc2217 };
-    ~DeviceServer() { stop(); }
-
-    bool start(Mode mode, const QString& device, QString* why)
-    {
-        const QString program = ser2netProgram();
-        if (program.isEmpty()) {
-            *why = QStringLiteral("ser2net is not installed (scripts/install-deps.sh brings it)");
-            return false;
-        }
-        port_ = freePort();
-        const QString accepter = mode == Mode::Raw ? QStringLiteral("tcp,127.0.0.1,%1").arg(port_)
-                                                   : QStringLiteral("telnet(rfc2217),tcp,127.0.0.1,%1").arg(port_);
-        QFile config(dir_.filePath(QStringLiteral("ser2net.yaml")));
-        if (!config.open(QIODevice::WriteOnly)) {
-            *why = config.errorString();
-            return false;
-        }
-        config.write(QStringLiteral("%YAML 1.1\n---\n"
-                                    "connection: &indicator\n"
-                                    "  accepter: %1\n"
-                                    "  connector: serialdev,%2,19200e81,local\n"
-                                    "  options:\n"
-                                    "    kickolduser: true\n")
-                         .arg(accepter, device)
-                         .toUtf8());
-        config.close();
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        // -n: foreground; -u: no UUCP lock files (none are needed for a
-        // pseudo-terminal, and /var/lock is not everyone's).
-        process_.start(program, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), config.fileName(),
-                                 QStringLiteral("-P"), dir_.filePath(QStringLiteral("ser2net.pid"))});
-        if (!process_.waitForStarted(kDeadlineMs)) {
-            *why = process_.errorString();
-            return false;
-        }
-        // Ready once it takes a connection.
-        const bool up = QTest::qWaitFor(
-            [&] {
-                if (process_.state() != QProcess::Running)
-                    return true;
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, port_);
-                const bool ok = probe.waitForConnected(200);
-                probe.abort();
-                return ok;
-            },
-            kDeadlineMs);
-        if (!up || process_.state() != QProcess::Running) {
-            *why = QStringLiteral("ser2net did not start: ") + QString::fromLocal8Bit(process_.readAll());
-            return false;
-        }
-        // Let it close the device the probe opened before the real client comes.
-        QTest::qWait(200);
-        return true;
-    }
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(kDeadlineMs)) {
-            process_.kill();
-            process_.waitForFinished(kDeadlineMs);
-        }
-    }
-    QString url(Mode mode) const
-    {
-        return QStringLiteral("%1://127.0.0.1:%2").arg(mode == Mode::Raw ? "tcp" : "rfc2217").arg(port_);
-    }
-    quint16 port() const { return port_; }
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    quint16 port_ = 0;
-};
+using testsupport::DeviceServer;
+using testsupport::freePort;
 
 struct Listener {
     explicit Listener(SerialPort& port)
