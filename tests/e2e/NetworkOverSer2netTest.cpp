@@ -5,7 +5,12 @@
 // Also the simulator's own raw TCP device (kx480sim --listen).
 #include "platform/NetworkAddress.h"
 #include "platform/NetworkSerialPort.h"
+#include "platform/Prompter.h"
 #include "sim/PtyDriver.h"
+#include "ui/ComPorts.h"
+#include "ui/KeyArea.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
 #include "support/Ser2netServer.h"
 
 #include <QDir>
@@ -15,7 +20,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -101,6 +112,52 @@ TEST_P(OverSer2net, ServerGoingAwayIsADeviceLost)
     EXPECT_TRUE(l.lineErrors.value(0).startsWith(QStringLiteral("Lost the connection to 127.0.0.1:%1").arg(server.port())))
         << l.lineErrors.value(0).toStdString();
     EXPECT_TRUE(port->watchingForReturn());
+}
+
+// The main window with "Network device" chosen in the port dialog: the live
+// weight and a key over the device server, as over a local port, and the
+// server going away then coming back.
+TEST_P(OverSer2net, TheWindowRunsOverTheChosenNetworkDevice)
+{
+    ScriptedPrompter prompts;
+    PrompterGuard guard{&prompts};
+    MainFormOptions o;
+    o.semaphoreName = QStringLiteral("dalmet-e2e-net-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    auto form = std::make_unique<TMainForm>(o);
+    MainForm = form.get();
+    ComForm = new TComForm(form.get());
+    ComForm->show();
+    QTest::mouseClick(ComForm->NetworkChoice, Qt::LeftButton);
+    QTest::keyClicks(ComForm->Host, QStringLiteral("127.0.0.1"));
+    QTest::keyClicks(ComForm->TcpPort, QString::number(server.port()));
+    ComForm->Protocol->setCurrentIndex(GetParam() == DeviceServer::Mode::Raw ? 1 : 0);
+    ComForm->hide();
+    int dialogs = 0;
+    form->showPortDialog = [&] { ++dialogs; };
+    form->PollTimer->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; }, kDeadlineMs));
+    ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString();
+    EXPECT_EQ(form->ComPort->deviceName(), server.url(GetParam()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  27.56"; }, kDeadlineMs))
+        << form->Weight->text().toStdString();
+
+    QTest::mouseClick(form->UnitsButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.indicator().counters().keys == "U"; }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  12.50"; }, kDeadlineMs))
+        << form->Weight->text().toStdString();
+
+    server.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ConnectedLabel->text() == "Not Connected."; }, kDeadlineMs));
+    EXPECT_EQ(form->Weight->text(), "------");
+    QString why;
+    ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  12.50"; }, 3 * kDeadlineMs))
+        << "the link comes back by itself: " << form->Weight->text().toStdString();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join("|").toStdString();
+    form.reset();
+    ComForm = nullptr;
+    MainForm = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OverSer2net, ::testing::Values(DeviceServer::Mode::Raw, DeviceServer::Mode::Rfc2217),

@@ -43,6 +43,19 @@ public:
             return false;
         }
         port_ = freePort();
+        mode_ = mode;
+        device_ = device;
+        return startOnPort(why);
+    }
+    // Starts it again as before, on the same port, after stop().
+    bool restart(QString* why) { return startOnPort(why); }
+
+private:
+    bool startOnPort(QString* why)
+    {
+        const Mode mode = mode_;
+        const QString device = device_;
+        const QString program = ser2netProgram();
         const QString accepter = mode == Mode::Raw ? QStringLiteral("tcp,127.0.0.1,%1").arg(port_)
                                                    : QStringLiteral("telnet(rfc2217),tcp,127.0.0.1,%1").arg(port_);
         QFile config(dir_.filePath(QStringLiteral("ser2net.yaml")));
@@ -88,6 +101,8 @@ public:
         QTest::qWait(200);
         return true;
     }
+
+public:
     void stop()
     {
         if (process_.state() == QProcess::NotRunning)
@@ -108,6 +123,8 @@ private:
     QTemporaryDir dir_;
     QProcess process_;
     quint16 port_ = 0;
+    Mode mode_ = Mode::Raw;
+    QString device_;
 };
 
 } // namespace testsupport
