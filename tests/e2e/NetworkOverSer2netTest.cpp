@@ -7,6 +7,7 @@
 #include "platform/NetworkSerialPort.h"
 #include "platform/Prompter.h"
 #include "sim/PtyDriver.h"
+#include "sim/SampleUpdateFile.h"
 #include "ui/ComPorts.h"
 #include "ui/KeyArea.h"
 #include "ui/Forms.h"
@@ -117,25 +118,42 @@ TEST_P(OverSer2net, ServerGoingAwayIsADeviceLost)
 // The main window with "Network device" chosen in the port dialog: the live
 // weight and a key over the device server, as over a local port, and the
 // server going away then coming back.
-TEST_P(OverSer2net, TheWindowRunsOverTheChosenNetworkDevice)
-{
+// The main window with the device server chosen in its port dialog, the
+// link open.
+struct NetworkWindow {
+    NetworkWindow(const DeviceServer& server, DeviceServer::Mode mode)
+    {
+        MainFormOptions o;
+        o.semaphoreName = QStringLiteral("dalmet-e2e-net-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        form = std::make_unique<TMainForm>(o);
+        MainForm = form.get();
+        ComForm = new TComForm(form.get());
+        ComForm->show();
+        QTest::mouseClick(ComForm->NetworkChoice, Qt::LeftButton);
+        QTest::keyClicks(ComForm->Host, QStringLiteral("127.0.0.1"));
+        QTest::keyClicks(ComForm->TcpPort, QString::number(server.port()));
+        ComForm->Protocol->setCurrentIndex(mode == DeviceServer::Mode::Raw ? 1 : 0);
+        ComForm->hide();
+        form->showPortDialog = [this] { ++dialogs; };
+        form->PollTimer->start();
+        QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; }, kDeadlineMs);
+    }
+    ~NetworkWindow()
+    {
+        form.reset();
+        ComForm = nullptr;
+        MainForm = nullptr;
+    }
     ScriptedPrompter prompts;
     PrompterGuard guard{&prompts};
-    MainFormOptions o;
-    o.semaphoreName = QStringLiteral("dalmet-e2e-net-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    auto form = std::make_unique<TMainForm>(o);
-    MainForm = form.get();
-    ComForm = new TComForm(form.get());
-    ComForm->show();
-    QTest::mouseClick(ComForm->NetworkChoice, Qt::LeftButton);
-    QTest::keyClicks(ComForm->Host, QStringLiteral("127.0.0.1"));
-    QTest::keyClicks(ComForm->TcpPort, QString::number(server.port()));
-    ComForm->Protocol->setCurrentIndex(GetParam() == DeviceServer::Mode::Raw ? 1 : 0);
-    ComForm->hide();
+    std::unique_ptr<TMainForm> form;
     int dialogs = 0;
-    form->showPortDialog = [&] { ++dialogs; };
-    form->PollTimer->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; }, kDeadlineMs));
+};
+
+TEST_P(OverSer2net, TheWindowRunsOverTheChosenNetworkDevice)
+{
+    NetworkWindow w(server, GetParam());
+    TMainForm* form = w.form.get();
     ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString();
     EXPECT_EQ(form->ComPort->deviceName(), server.url(GetParam()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  27.56"; }, kDeadlineMs))
@@ -153,11 +171,43 @@ TEST_P(OverSer2net, TheWindowRunsOverTheChosenNetworkDevice)
     ASSERT_TRUE(server.restart(&why)) << why.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  12.50"; }, 3 * kDeadlineMs))
         << "the link comes back by itself: " << form->Weight->text().toStdString();
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join("|").toStdString();
-    form.reset();
-    ComForm = nullptr;
-    MainForm = nullptr;
+    EXPECT_EQ(w.dialogs, 0);
+    EXPECT_TRUE(w.prompts.texts().isEmpty()) << w.prompts.texts().join("|").toStdString();
+}
+
+// The firmware update opens its own port on the same device: over the
+// network too, after which the link takes the line back.
+TEST_P(OverSer2net, FirmwareUpdateOverTheNetworkDevice)
+{
+    NetworkWindow w(server, GetParam());
+    TMainForm* form = w.form.get();
+    ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  27.56"; }, kDeadlineMs));
+    sim.bootLoader().reloadMs = 300;
+    const QByteArray hex = kx480::sampleUpdateFile(40);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kx480.hex");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(hex);
+    f.close();
+    w.prompts.files.push_back(file);
+
+    form->F3UpdateButtonClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->CloseUpdate->isVisibleTo(form); }, 60000))
+        << form->ScanLabel->text().toStdString();
+    EXPECT_EQ(form->ScanLabel->text(), "Transfer Complete!!");
+    EXPECT_EQ(form->ScalePort->deviceName(), server.url(GetParam()));
+    QList<QByteArray> expected = hex.split('\n');
+    expected.removeLast();
+    for (QByteArray& l : expected)
+        l.chop(1); // the CR: lines reach the loader without their line end
+    EXPECT_EQ(sim.bootLoader().lines(), expected);
+
+    form->Weight->clear();
+    QTest::keyClick(form, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected && form->Weight->text() == "  27.56"; }, kDeadlineMs))
+        << form->Weight->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OverSer2net, ::testing::Values(DeviceServer::Mode::Raw, DeviceServer::Mode::Rfc2217),
