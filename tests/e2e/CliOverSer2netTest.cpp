@@ -3,6 +3,7 @@
 // as over a local port, and a server that goes away in the middle of a
 // download, which must be told as the failure it is.
 #include "cli/StationProcesses.h"
+#include "sim/SampleUpdateFile.h"
 #include "support/Ser2netServer.h"
 
 #include <QElapsedTimer>
@@ -63,6 +64,22 @@ TEST_P(CliOverSer2net, DisplayKeysUploadAndSafeDownload)
     const QStringList backups = QDir(home.file("Backups")).entryList({"KX480 *.dat"}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
     EXPECT_TRUE(readFile(home.file("Backups/" + backups[0])).contains("\r\n[Backup]\r\nPort=" + url().toLocal8Bit() + "\r\n"));
+}
+
+TEST_P(CliOverSer2net, FirmwareUpdate)
+{
+    start();
+    writeFile(home.file("bsl.Ini"), "[BSL]\r\nLineDelay=1\r\n");
+    writeFile(path("kx480.hex"), kx480::sampleUpdateFile(9));
+    const CliRun r = cli({QStringLiteral("update"), path("kx480.hex")});
+    EXPECT_EQ(r.exitCode, 0) << shown(r);
+    // Nine data lines and the end record: ten lines, each a tenth.
+    EXPECT_EQ(r.out, "0%\n10%\n20%\n30%\n40%\n50%\n60%\n70%\n80%\n90%\n100%\n"
+                     "Please wait while the KX480 reloads...\n"
+                     "Transfer Complete!!\n")
+        << shown(r);
+    // Entry block, ten lines, end block.
+    EXPECT_TRUE(sim.reply(QStringLiteral("loader")).contains("blocks acknowledged 12,")) << shown(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliOverSer2net,
