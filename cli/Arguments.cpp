@@ -2,7 +2,6 @@
 
 #include "cli/CommandTable.h"
 #include "link/PortSettings.h"
-#include "platform/SerialLine.h"
 
 #include <QCommandLineOption>
 
@@ -219,7 +218,7 @@ ParsedArguments parseArguments(const QStringList& args)
             QString device;
             if (a.startsWith(QLatin1String("--device=")))
                 device = a.mid(9);
-            else if (valueFollows && (o.args.size() >= sides || looksLikeSerialDevice(args.at(i + 1))))
+            else if (valueFollows && (o.args.size() >= sides || args.at(i + 1).startsWith(QLatin1String("/dev/"))))
                 device = args.at(++i);
             if (o.args.size() < sides) {
                 o.diffSideIsDevice[o.args.size()] = true;
