@@ -105,7 +105,7 @@ const QList<OptionRow>& optionTable()
     using S = HelpSection;
     using G = OptionGroup;
     static const QList<OptionRow> rows{
-        {valued(QStringLiteral("device"), QStringLiteral("the serial device, e.g. /dev/ttyUSB0, or a device server: tcp://HOST:PORT, rfc2217://HOST:PORT"), QStringLiteral("PATH")),
+        {valued(QStringLiteral("device"), QStringLiteral("the serial device, e.g. /dev/ttyUSB0"), QStringLiteral("PATH")),
          S::Line, std::nullopt, applyDevice},
         {valued(QStringLiteral("baud"), QStringLiteral("2400, 4800, 9600, 19200, 38400, 57600 or 115200"),
                 QStringLiteral("N")),
