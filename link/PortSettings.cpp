@@ -12,6 +12,25 @@ namespace {
 const QString kScale = QStringLiteral("Scale Port");
 const QString kAdvanced = QStringLiteral("Advanced");
 const QString kDevices = QStringLiteral("Devices");
+const QString kNetwork = QStringLiteral("Network");
+const QString kProtocolRaw = QStringLiteral("tcp");
+const QString kProtocolTelnet = QStringLiteral("rfc2217");
+
+NetworkDeviceChoice readNetworkDevice(IniFile& ini)
+{
+    NetworkDeviceChoice n;
+    n.chosen = ini.readInteger(kNetwork, QStringLiteral("Network"), 0) == 1;
+    n.host = ini.readString(kNetwork, QStringLiteral("Host"), QString()).trimmed();
+    n.tcpPort = ini.readInteger(kNetwork, QStringLiteral("TCP Port"), 0);
+    // Anything but raw asks for serial port control: a server that cannot
+    // give it says so, where raw would run at whatever the server is set to.
+    n.protocol = ini.readString(kNetwork, QStringLiteral("Protocol"), kProtocolTelnet).trimmed().compare(
+                     kProtocolRaw, Qt::CaseInsensitive)
+            == 0
+        ? NetworkProtocol::RawTcp
+        : NetworkProtocol::Rfc2217;
+    return n;
+}
 
 int indexIn(const QStringList& items, int index) { return index >= 0 && index < items.size() ? index : -1; }
 } // namespace
@@ -62,7 +81,8 @@ PortSettings loadPortSettings(const QString& path)
         s.mode = indexIn(modeItems(), ini.readInteger(kScale, QStringLiteral("Mode"), 0));
         s.appVersion = 0; // the stored value is never read back
         s.customOutputs = ini.readInteger(kAdvanced, QStringLiteral("Custom Outputs"), 1);
-        s.device = deviceForPort(path, leadingNumber(s.comNo));
+        s.network = readNetworkDevice(ini);
+        s.device = s.network.chosen ? s.network.url() : deviceForSerialPort(path, leadingNumber(s.comNo));
         return s;
     }
     IniFile ini(path);
@@ -95,6 +115,17 @@ bool savePortSettings(const QString& path, const PortSettings& s)
     put(QStringLiteral("Mode"), s.mode);
     if (s.appVersion >= 0)
         ini.writeInteger(kAdvanced, QStringLiteral("Version"), s.appVersion);
+    // The network keys only once a network device was ever chosen: a serial
+    // user's Port.Ini stays as it was.
+    if (s.network.chosen || ini.valueExists(kNetwork, QStringLiteral("Network"))) {
+        ini.writeInteger(kNetwork, QStringLiteral("Network"), s.network.chosen ? 1 : 0);
+        ini.writeString(kNetwork, QStringLiteral("Host"), s.network.host.trimmed());
+        ini.writeInteger(kNetwork, QStringLiteral("TCP Port"), s.network.tcpPort);
+        ini.writeString(kNetwork, QStringLiteral("Protocol"),
+                        s.network.protocol == NetworkProtocol::RawTcp ? kProtocolRaw : kProtocolTelnet);
+        if (s.network.chosen)
+            return ini.save();
+    }
     // Keep a device mapping only where it differs from the default, or where
     // one was already stored.
     const int port = leadingNumber(s.comNo);
@@ -133,7 +164,31 @@ PortParity parityForIndex(int index)
 
 int stopBitsForIndex(int index) { return index == 1 ? 2 : 1; }
 
+QString NetworkDeviceChoice::url() const
+{
+    // The number as kept, in range or not: opening it says what is wrong.
+    const QString h = host.trimmed();
+    return (protocol == NetworkProtocol::RawTcp ? QStringLiteral("tcp://") : QStringLiteral("rfc2217://"))
+        + (h.contains(QLatin1Char(':')) ? QLatin1Char('[') + h + QLatin1Char(']') : h) + QLatin1Char(':')
+        + QString::number(tcpPort);
+}
+
+NetworkDeviceChoice loadNetworkDevice(const QString& portIni)
+{
+    IniFile ini(portIni);
+    return readNetworkDevice(ini);
+}
+
 QString deviceForPort(const QString& portIni, int portNumber)
+{
+    if (portNumber <= 0)
+        return {};
+    if (const NetworkDeviceChoice n = loadNetworkDevice(portIni); n.chosen)
+        return n.url();
+    return deviceForSerialPort(portIni, portNumber);
+}
+
+QString deviceForSerialPort(const QString& portIni, int portNumber)
 {
     if (portNumber <= 0)
         return {};

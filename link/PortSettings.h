@@ -5,9 +5,22 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/NetworkAddress.h"
 #include "platform/SerialPort.h"
 
 namespace dalmet {
+
+// A device server chosen instead of a local serial port, kept in Port.Ini's
+// [Network] section beside the port keys (which keep their meaning: a
+// program that knows only those still finds the port number and the line).
+struct NetworkDeviceChoice {
+    bool chosen = false;
+    QString host;
+    int tcpPort = 0;
+    NetworkProtocol protocol = NetworkProtocol::Rfc2217;
+    // tcp://HOST:PORT or rfc2217://HOST:PORT, as the port opens it.
+    QString url() const;
+};
 
 struct PortSettings {
     QString comNo = QStringLiteral("0");
@@ -18,8 +31,10 @@ struct PortSettings {
     int mode = 0;     // "CONTINUOUS"
     int appVersion = 0;
     int customOutputs = 1;
-    // The device behind the port number ([Devices] COM<n>, else the default).
+    // The device behind the port number: the network device when chosen,
+    // else [Devices] COM<n>, else the default.
     QString device;
+    NetworkDeviceChoice network;
 };
 
 const QStringList& baudItems();
@@ -45,8 +60,13 @@ int baudRateForIndex(int index);
 PortParity parityForIndex(int index);
 int stopBitsForIndex(int index);
 
-// The device behind a port number: Port.Ini [Devices] COM<n>, else /dev/ttyS<n-1>.
+// Port.Ini's [Network] section; not chosen when there is none.
+NetworkDeviceChoice loadNetworkDevice(const QString& portIni);
+// The device behind a port number: the network device when chosen, else
+// Port.Ini [Devices] COM<n>, else /dev/ttyS<n-1>.
 QString deviceForPort(const QString& portIni, int portNumber);
+// The serial device alone: [Devices] COM<n>, else the default.
+QString deviceForSerialPort(const QString& portIni, int portNumber);
 void storeDeviceForPort(const QString& portIni, int portNumber, const QString& device);
 
 } // namespace dalmet

@@ -45,6 +45,10 @@ NetworkSerialPort::NetworkSerialPort(const NetworkAddress& address, QObject* par
     resume_->setSingleShot(true);
     resume_->setInterval(kTickMs);
     connect(resume_, &QTimer::timeout, this, &NetworkSerialPort::onReadyRead);
+    lineChange_ = new QTimer(this);
+    lineChange_->setSingleShot(true);
+    lineChange_->setInterval(0);
+    connect(lineChange_, &QTimer::timeout, this, &NetworkSerialPort::applyLineSettings);
 }
 
 NetworkSerialPort::~NetworkSerialPort()
@@ -198,8 +202,17 @@ bool NetworkSerialPort::openDevice(QString* error)
     return true;
 }
 
+void NetworkSerialPort::lineSettingsChanged()
+{
+    // Callers set baud, parity and stop bits one after another: the server
+    // gets the whole line once, when they are done.
+    if (address_.protocol == NetworkProtocol::Rfc2217)
+        lineChange_->start();
+}
+
 bool NetworkSerialPort::applyLineSettings()
 {
+    lineChange_->stop();
     if (!isOpen() || !socket_)
         return false;
     if (address_.protocol != NetworkProtocol::Rfc2217)
@@ -228,6 +241,7 @@ QByteArray NetworkSerialPort::lastAnswer(ComPortCommand c) const
 void NetworkSerialPort::closeDevice()
 {
     resume_->stop();
+    lineChange_->stop();
     retireSocket(socket_);
     socket_ = nullptr;
 }

@@ -51,8 +51,9 @@ public:
     int connectTimeoutMs() const { return connectTimeoutMs_; }
 
     // Sends the current line settings to the server now, while open (RFC 2217;
-    // raw TCP has nothing to send). Every open does this by itself; call it
-    // after a setting changed on an open port.
+    // raw TCP has nothing to send). Every open does this by itself; settings
+    // changed while open are sent by themselves too, together once the
+    // caller is done changing them (or now, by this call).
     bool applyLineSettings();
     // The server's last answer to a command, as it sent it (empty: none yet).
     QByteArray lastAnswer(ComPortCommand c) const;
@@ -65,6 +66,7 @@ protected:
     bool flushDeviceOutput() override;
     bool devicePresent(const QString& device) const override;
     void runReturnWatch(bool on) override;
+    void lineSettingsChanged() override;
 
 private:
     bool connectSocket(QString* error);
@@ -87,6 +89,7 @@ private:
     int connectTimeoutMs_ = kNetworkConnectMs;
     bool opening_ = false;
     QTimer* resume_ = nullptr; // looks again while readers are behind
+    QTimer* lineChange_ = nullptr; // sends changed settings, once for a batch
     bool rawNoticeLogged_ = false;
     // The background look for a server that went away (devicePresent is
     // const in the interface; the look is not part of the port's state).

@@ -26,7 +26,8 @@ enum class DeviceAccess { Missing, Denied, Allowed };
 DeviceAccess serialDeviceAccess(const QString& devicePath);
 
 // Whether a command-line word names a serial device rather than a file, on
-// every system: COM3, \\.\COM3, /dev/ttyUSB0.
+// every system: COM3, \\.\COM3, /dev/ttyUSB0, and a device server's
+// tcp://HOST:PORT or rfc2217://HOST:PORT.
 bool looksLikeSerialDevice(const QString& word);
 
 } // namespace dalmet

@@ -31,17 +31,19 @@ public:
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
 
-    // Settings; they take effect at the next open().
+    // Settings; they take effect at the next open(). A line setting changed
+    // while open is also handed to lineSettingsChanged() (a device server
+    // sets its line at once; a local port waits for the next open).
     int portNumber() const { return portNumber_; }
     void setPortNumber(int n) { portNumber_ = n; }
     int baud() const { return baud_; }
-    void setBaud(int b) { baud_ = b; }
+    void setBaud(int b) { changeLine(baud_, b); }
     PortParity parity() const { return parity_; }
-    void setParity(PortParity p) { parity_ = p; }
+    void setParity(PortParity p) { changeLine(parity_, p); }
     int dataBits() const { return dataBits_; }
-    void setDataBits(int b) { dataBits_ = b; }
+    void setDataBits(int b) { changeLine(dataBits_, b); }
     int stopBits() const { return stopBits_; }
-    void setStopBits(int b) { stopBits_ = b; }
+    void setStopBits(int b) { changeLine(stopBits_, b); }
 
     // Opens with the current settings. False (and errorString(),
     // openFailure()) on failure.
@@ -103,6 +105,8 @@ protected:
     virtual bool flushDeviceOutput() { return true; }
     // Lets a fake refuse a trigger, as a real driver may when it runs out.
     virtual bool allowNewTrigger(int /*installed*/) const { return true; }
+    // A line setting changed while the port is open.
+    virtual void lineSettingsChanged() {}
     // Whether a device is there to be opened (its node exists).
     virtual bool devicePresent(const QString& /*device*/) const { return false; }
     // Starts or stops the periodic look for a lost device; the fake replaces
@@ -129,6 +133,15 @@ protected:
     void checkForReturn();
 
 private:
+    template <typename T>
+    void changeLine(T& setting, T value)
+    {
+        if (setting == value)
+            return;
+        setting = value;
+        if (open_)
+            lineSettingsChanged();
+    }
     struct Trigger {
         bool isTimer = false;
         QByteArray text; // folded to lower case

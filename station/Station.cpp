@@ -1,6 +1,6 @@
 #include "station/Station.h"
 
-#include "platform/QtSerialPort.h"
+#include "platform/RoutedSerialPort.h"
 
 #include <QDateTime>
 
@@ -52,7 +52,8 @@ SerialPort* Station::makePort(SerialPort* given, const QString& name, const Stat
 {
     SerialPort* port = given;
     if (!port) {
-        auto* real = new QtSerialPort(this);
+        // A local port or a device server, whichever the device names.
+        auto* real = new RoutedSerialPort(this);
         if (options.deviceForPort)
             real->setDeviceResolver(options.deviceForPort);
         port = real;

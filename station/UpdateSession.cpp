@@ -3,7 +3,7 @@
 #include "link/PortOpenFailure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
-#include "platform/QtSerialPort.h"
+#include "platform/RoutedSerialPort.h"
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
 #include "station/UpdateHeadlessWindow.h"
@@ -57,7 +57,7 @@ public:
     }
 
     UpdateSession& s_;
-    QtSerialPort port;
+    RoutedSerialPort port;
     Timer pollTimer{nullptr, 100}; // the link's: nothing polls here
     Timer stateTimer{nullptr, 200};
     Timer watchdogTimer{nullptr, 1000};

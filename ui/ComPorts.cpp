@@ -5,6 +5,10 @@
 #include "station/Station.h"
 
 #include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -18,6 +22,8 @@ namespace {
 // The typing limit of the port number; a longer number read from Port.Ini is
 // shown whole.
 constexpr int kComNoTypedLength = 3;
+// The Protocol list, in this order.
+const QStringList kProtocolItems{QStringLiteral("RFC 2217"), QStringLiteral("Raw TCP")};
 
 QComboBox* makeList(QWidget* parent, const QString& name, const QStringList& items)
 {
@@ -46,10 +52,26 @@ TComForm::TComForm(dalmet::Station* station, QWidget* parent)
     outer->addWidget(header);
 
     auto* form = new QFormLayout();
+    form_ = form;
     ComNo = new QLineEdit(this);
     ComNo->setObjectName(QStringLiteral("ComNo"));
     ComNo->setMaxLength(kComNoTypedLength);
     form->addRow(QStringLiteral("Com Port"), ComNo);
+
+    SerialChoice = new QRadioButton(QStringLiteral("Serial port"), this);
+    SerialChoice->setObjectName(QStringLiteral("SerialChoice"));
+    NetworkChoice = new QRadioButton(QStringLiteral("Network device"), this);
+    NetworkChoice->setObjectName(QStringLiteral("NetworkChoice"));
+    NetworkChoice->setToolTip(QStringLiteral("A serial device server on the network (for example ser2net)"));
+    auto* choices = new QButtonGroup(this);
+    choices->addButton(SerialChoice);
+    choices->addButton(NetworkChoice);
+    SerialChoice->setChecked(true);
+    auto* choiceRow = new QHBoxLayout();
+    choiceRow->addWidget(SerialChoice);
+    choiceRow->addWidget(NetworkChoice);
+    choiceRow->addStretch();
+    form->addRow(QStringLiteral("Connection"), choiceRow);
 
     Device = new QComboBox(this);
     Device->setObjectName(QStringLiteral("Device"));
@@ -60,6 +82,21 @@ TComForm::TComForm(dalmet::Station* station, QWidget* parent)
     Device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     DeviceLabel = new QLabel(QStringLiteral("Device"), this);
     form->addRow(DeviceLabel, Device);
+
+    Host = new QLineEdit(this);
+    Host->setObjectName(QStringLiteral("Host"));
+    Host->setToolTip(QStringLiteral("The device server's name or IP address"));
+    form->addRow(QStringLiteral("Host"), Host);
+    TcpPort = new QLineEdit(this);
+    TcpPort->setObjectName(QStringLiteral("TcpPort"));
+    TcpPort->setValidator(new QIntValidator(1, 65535, TcpPort));
+    TcpPort->setMaxLength(5);
+    TcpPort->setToolTip(QStringLiteral("The TCP port the device server serves this line on"));
+    form->addRow(QStringLiteral("TCP Port"), TcpPort);
+    Protocol = makeList(this, QStringLiteral("Protocol"), kProtocolItems);
+    Protocol->setToolTip(QStringLiteral("RFC 2217 sets the server's line from these settings; raw TCP leaves the "
+                                        "line as the server has it"));
+    form->addRow(QStringLiteral("Protocol"), Protocol);
 
     BaudRate = makeList(this, QStringLiteral("BaudRate"), baudItems());
     form->addRow(QStringLiteral("Baud Rate"), BaudRate);
@@ -80,6 +117,7 @@ TComForm::TComForm(dalmet::Station* station, QWidget* parent)
     // After any validator of their own: a pasted line break must not reach Port.Ini.
     refuseControlCharacters(ComNo);
     refuseControlCharacters(Device);
+    refuseControlCharacters(Host);
 
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -90,6 +128,12 @@ TComForm::TComForm(dalmet::Station* station, QWidget* parent)
     connect(ComNo, &QLineEdit::textEdited, this, &TComForm::comNoEdited);
     connect(Device, &QComboBox::activated, this, &TComForm::devicePicked);
     connect(Device->lineEdit(), &QLineEdit::textEdited, this, [this] { devicePicked_ = true; });
+    connect(NetworkChoice, &QRadioButton::toggled, this, [this](bool network) {
+        // The link opens only with a port number.
+        if (network && leadingNumber(ComNo->text()) <= 0)
+            ComNo->setText(QStringLiteral("1"));
+        showConnectionRows();
+    });
 
     FormCreate();
 }
@@ -125,7 +169,8 @@ PortSettings TComForm::settings() const
     s.mode = Mode->currentIndex();
     s.appVersion = AppVersion->currentIndex();
     s.customOutputs = CustomOutputs;
-    s.device = stableDeviceName(chosenDevice());
+    s.network = networkChoice();
+    s.device = s.network.chosen ? s.network.url() : stableDeviceName(chosenDevice());
     return s;
 }
 
@@ -140,7 +185,33 @@ void TComForm::setSettings(const PortSettings& s)
     Mode->setCurrentIndex(s.mode);
     AppVersion->setCurrentIndex(s.appVersion);
     CustomOutputs = s.customOutputs;
-    Device->setEditText(s.device);
+    NetworkChoice->setChecked(s.network.chosen);
+    SerialChoice->setChecked(!s.network.chosen);
+    Host->setText(s.network.host);
+    TcpPort->setText(s.network.tcpPort > 0 ? QString::number(s.network.tcpPort) : QString());
+    Protocol->setCurrentIndex(s.network.protocol == NetworkProtocol::RawTcp ? 1 : 0);
+    // The Device row shows the serial device even while the network is chosen.
+    Device->setEditText(s.network.chosen ? dalmet::deviceForSerialPort(iniPath_, leadingNumber(s.comNo)) : s.device);
+    showConnectionRows();
+}
+
+NetworkDeviceChoice TComForm::networkChoice() const
+{
+    NetworkDeviceChoice n;
+    n.chosen = NetworkChoice->isChecked();
+    n.host = Host->text().trimmed();
+    n.tcpPort = TcpPort->text().toInt();
+    n.protocol = Protocol->currentIndex() == 1 ? NetworkProtocol::RawTcp : NetworkProtocol::Rfc2217;
+    return n;
+}
+
+void TComForm::showConnectionRows()
+{
+    const bool network = NetworkChoice->isChecked();
+    form_->setRowVisible(Device, !network);
+    form_->setRowVisible(Host, network);
+    form_->setRowVisible(TcpPort, network);
+    form_->setRowVisible(Protocol, network);
 }
 
 void TComForm::comNoEdited()
@@ -150,7 +221,7 @@ void TComForm::comNoEdited()
     if (ComNo->maxLength() > kComNoTypedLength)
         ComNo->setMaxLength(qMax(kComNoTypedLength, int(ComNo->text().size())));
     if (!devicePicked_)
-        Device->setEditText(dalmet::deviceForPort(iniPath_, leadingNumber(ComNo->text())));
+        Device->setEditText(dalmet::deviceForSerialPort(iniPath_, leadingNumber(ComNo->text())));
 }
 
 void TComForm::devicePicked(int index)
@@ -174,10 +245,12 @@ QString TComForm::chosenDevice() const
 
 QString TComForm::deviceForPort(int portNumber) const
 {
+    if (NetworkChoice->isChecked())
+        return portNumber > 0 ? networkChoice().url() : QString();
     const QString chosen = chosenDevice();
     if (portNumber > 0 && portNumber == leadingNumber(ComNo->text()) && !chosen.isEmpty())
         return chosen;
-    return dalmet::deviceForPort(iniPath_, portNumber);
+    return dalmet::deviceForSerialPort(iniPath_, portNumber);
 }
 
 void TComForm::refreshDetectedPorts()

@@ -9,7 +9,9 @@
 #include <functional>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
+class QRadioButton;
 class QLineEdit;
 class QPushButton;
 namespace dalmet {
@@ -52,6 +54,12 @@ public:
     QComboBox* AppVersion = nullptr;
     QComboBox* Device = nullptr;
     QLabel* DeviceLabel = nullptr;
+    // A serial port on this PC, or a device server on the network.
+    QRadioButton* SerialChoice = nullptr;
+    QRadioButton* NetworkChoice = nullptr;
+    QLineEdit* Host = nullptr;
+    QLineEdit* TcpPort = nullptr;
+    QComboBox* Protocol = nullptr;
     QPushButton* CloseButton = nullptr;
     // Program-wide Custom Outputs level.
     int CustomOutputs = 1;
@@ -61,9 +69,13 @@ protected:
 
 private:
     void comNoEdited();
+    // Shows the rows of the connection chosen.
+    void showConnectionRows();
+    dalmet::NetworkDeviceChoice networkChoice() const;
     void devicePicked(int index);
     // The station whose link opens with these settings.
     dalmet::Station* station_;
+    QFormLayout* form_ = nullptr;
     QString iniPath_;
     // The user chose a device since the dialog was shown: typing the port
     // number then keeps it instead of showing that number's mapping.

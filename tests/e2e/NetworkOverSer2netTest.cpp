@@ -5,7 +5,14 @@
 // Also the simulator's own raw TCP device (kx480sim --listen).
 #include "platform/NetworkAddress.h"
 #include "platform/NetworkSerialPort.h"
+#include "platform/Prompter.h"
 #include "sim/PtyDriver.h"
+#include "sim/SampleUpdateFile.h"
+#include "ui/ComPorts.h"
+#include "ui/KeyArea.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "support/Ser2netServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +21,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -26,101 +39,8 @@ constexpr int kDeadlineMs = 10000; // generous: the machine may be busy
 // What the simulator shows for 12.5 kg in pounds, as a frame of the display stream.
 const QByteArray kFrame("  27.56 LB GR    \x04");
 
-quint16 freePort()
-{
-    QTcpServer s;
-    EXPECT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-    return s.serverPort();
-}
-
-QString ser2netProgram()
-{
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
-    if (!found.isEmpty())
-        return found;
-    return QStandardPaths::findExecutable(QStringLiteral("ser2net"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-}
-
-// ser2net in the foreground, serving one device on one local port.
-class DeviceServer {
-public:
-    enum class Mode { Raw, Rfc2217 };
-    ~DeviceServer() { stop(); }
-
-    bool start(Mode mode, const QString& device, QString* why)
-    {
-        const QString program = ser2netProgram();
-        if (program.isEmpty()) {
-            *why = QStringLiteral("ser2net is not installed (scripts/install-deps.sh brings it)");
-            return false;
-        }
-        port_ = freePort();
-        const QString accepter = mode == Mode::Raw ? QStringLiteral("tcp,127.0.0.1,%1").arg(port_)
-                                                   : QStringLiteral("telnet(rfc2217),tcp,127.0.0.1,%1").arg(port_);
-        QFile config(dir_.filePath(QStringLiteral("ser2net.yaml")));
-        if (!config.open(QIODevice::WriteOnly)) {
-            *why = config.errorString();
-            return false;
-        }
-        config.write(QStringLiteral("%YAML 1.1\n---\n"
-                                    "connection: &indicator\n"
-                                    "  accepter: %1\n"
-                                    "  connector: serialdev,%2,19200e81,local\n"
-                                    "  options:\n"
-                                    "    kickolduser: true\n")
-                         .arg(accepter, device)
-                         .toUtf8());
-        config.close();
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        // -n: foreground; -u: no UUCP lock files (none are needed for a
-        // pseudo-terminal, and /var/lock is not everyone's).
-        process_.start(program, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), config.fileName(),
-                                 QStringLiteral("-P"), dir_.filePath(QStringLiteral("ser2net.pid"))});
-        if (!process_.waitForStarted(kDeadlineMs)) {
-            *why = process_.errorString();
-            return false;
-        }
-        // Ready once it takes a connection.
-        const bool up = QTest::qWaitFor(
-            [&] {
-                if (process_.state() != QProcess::Running)
-                    return true;
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, port_);
-                const bool ok = probe.waitForConnected(200);
-                probe.abort();
-                return ok;
-            },
-            kDeadlineMs);
-        if (!up || process_.state() != QProcess::Running) {
-            *why = QStringLiteral("ser2net did not start: ") + QString::fromLocal8Bit(process_.readAll());
-            return false;
-        }
-        // Let it close the device the probe opened before the real client comes.
-        QTest::qWait(200);
-        return true;
-    }
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(kDeadlineMs)) {
-            process_.kill();
-            process_.waitForFinished(kDeadlineMs);
-        }
-    }
-    QString url(Mode mode) const
-    {
-        return QStringLiteral("%1://127.0.0.1:%2").arg(mode == Mode::Raw ? "tcp" : "rfc2217").arg(port_);
-    }
-    quint16 port() const { return port_; }
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    quint16 port_ = 0;
-};
+using testsupport::DeviceServer;
+using testsupport::freePort;
 
 struct Listener {
     explicit Listener(SerialPort& port)
@@ -193,6 +113,101 @@ TEST_P(OverSer2net, ServerGoingAwayIsADeviceLost)
     EXPECT_TRUE(l.lineErrors.value(0).startsWith(QStringLiteral("Lost the connection to 127.0.0.1:%1").arg(server.port())))
         << l.lineErrors.value(0).toStdString();
     EXPECT_TRUE(port->watchingForReturn());
+}
+
+// The main window with "Network device" chosen in the port dialog: the live
+// weight and a key over the device server, as over a local port, and the
+// server going away then coming back.
+// The main window with the device server chosen in its port dialog, the
+// link open.
+struct NetworkWindow {
+    NetworkWindow(const DeviceServer& server, DeviceServer::Mode mode)
+    {
+        MainFormOptions o;
+        o.semaphoreName = QStringLiteral("dalmet-e2e-net-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        form = std::make_unique<TMainForm>(o);
+        MainForm = form.get();
+        ComForm = new TComForm(form.get());
+        ComForm->show();
+        QTest::mouseClick(ComForm->NetworkChoice, Qt::LeftButton);
+        QTest::keyClicks(ComForm->Host, QStringLiteral("127.0.0.1"));
+        QTest::keyClicks(ComForm->TcpPort, QString::number(server.port()));
+        ComForm->Protocol->setCurrentIndex(mode == DeviceServer::Mode::Raw ? 1 : 0);
+        ComForm->hide();
+        form->showPortDialog = [this] { ++dialogs; };
+        form->PollTimer->start();
+        QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; }, kDeadlineMs);
+    }
+    ~NetworkWindow()
+    {
+        form.reset();
+        ComForm = nullptr;
+        MainForm = nullptr;
+    }
+    ScriptedPrompter prompts;
+    PrompterGuard guard{&prompts};
+    std::unique_ptr<TMainForm> form;
+    int dialogs = 0;
+};
+
+TEST_P(OverSer2net, TheWindowRunsOverTheChosenNetworkDevice)
+{
+    NetworkWindow w(server, GetParam());
+    TMainForm* form = w.form.get();
+    ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString();
+    EXPECT_EQ(form->ComPort->deviceName(), server.url(GetParam()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  27.56"; }, kDeadlineMs))
+        << form->Weight->text().toStdString();
+
+    QTest::mouseClick(form->UnitsButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.indicator().counters().keys == "U"; }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  12.50"; }, kDeadlineMs))
+        << form->Weight->text().toStdString();
+
+    server.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ConnectedLabel->text() == "Not Connected."; }, kDeadlineMs));
+    EXPECT_EQ(form->Weight->text(), "------");
+    QString why;
+    ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  12.50"; }, 3 * kDeadlineMs))
+        << "the link comes back by itself: " << form->Weight->text().toStdString();
+    EXPECT_EQ(w.dialogs, 0);
+    EXPECT_TRUE(w.prompts.texts().isEmpty()) << w.prompts.texts().join("|").toStdString();
+}
+
+// The firmware update opens its own port on the same device: over the
+// network too, after which the link takes the line back.
+TEST_P(OverSer2net, FirmwareUpdateOverTheNetworkDevice)
+{
+    NetworkWindow w(server, GetParam());
+    TMainForm* form = w.form.get();
+    ASSERT_TRUE(form->state.Connected) << form->ComPort->errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Weight->text() == "  27.56"; }, kDeadlineMs));
+    sim.bootLoader().reloadMs = 300;
+    const QByteArray hex = kx480::sampleUpdateFile(40);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kx480.hex");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(hex);
+    f.close();
+    w.prompts.files.push_back(file);
+
+    form->F3UpdateButtonClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->CloseUpdate->isVisibleTo(form); }, 60000))
+        << form->ScanLabel->text().toStdString();
+    EXPECT_EQ(form->ScanLabel->text(), "Transfer Complete!!");
+    EXPECT_EQ(form->ScalePort->deviceName(), server.url(GetParam()));
+    QList<QByteArray> expected = hex.split('\n');
+    expected.removeLast();
+    for (QByteArray& l : expected)
+        l.chop(1); // the CR: lines reach the loader without their line end
+    EXPECT_EQ(sim.bootLoader().lines(), expected);
+
+    form->Weight->clear();
+    QTest::keyClick(form, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state.Connected && form->Weight->text() == "  27.56"; }, kDeadlineMs))
+        << form->Weight->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OverSer2net, ::testing::Values(DeviceServer::Mode::Raw, DeviceServer::Mode::Rfc2217),

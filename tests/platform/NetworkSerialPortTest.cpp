@@ -5,6 +5,7 @@
 #include "platform/NetworkAddress.h"
 #include "platform/NetworkSerialPort.h"
 #include "platform/QtSerialPort.h"
+#include "platform/RoutedSerialPort.h"
 #include "platform/SerialPortFactory.h"
 
 #include <QElapsedTimer>
@@ -499,6 +500,142 @@ TEST(NetworkPortFailures, ServerGoneIsNotReportedBack)
     QTcpServer again;
     ASSERT_TRUE(again.listen(QHostAddress::LocalHost, p));
     ASSERT_TRUE(QTest::qWaitFor([&] { return l.lineBacks > 0; }, kDeadlineMs));
+}
+
+TEST(NetworkPortRfc2217, SettingsChangedWhileOpenReachTheServerOnce)
+{
+    DeviceServer server(DeviceServer::Answer::Accept);
+    auto port = portFor(server.url("rfc2217"));
+    port->setBaud(9600);
+    port->setParity(PortParity::Even);
+    ASSERT_TRUE(port->open()) << port->errorString().toStdString();
+    ASSERT_TRUE(server.waitForReceived(bytes({0x0c, 0x03, 0xff, 0xf0})));
+    server.received.clear();
+
+    // No call to send them: changing them is enough, and the batch goes as one.
+    port->setBaud(4800);
+    port->setParity(PortParity::Odd);
+    port->setParity(PortParity::Odd);
+    const QByteArray changed = bytes({
+        0xff, 0xfa, 0x2c, 0x01, 0x00, 0x00, 0x12, 0xc0, 0xff, 0xf0, // SET-BAUDRATE 4800
+        0xff, 0xfa, 0x2c, 0x02, 0x08, 0xff, 0xf0,                   // SET-DATASIZE 8
+        0xff, 0xfa, 0x2c, 0x03, 0x02, 0xff, 0xf0,                   // SET-PARITY ODD
+        0xff, 0xfa, 0x2c, 0x04, 0x01, 0xff, 0xf0,                   // SET-STOPSIZE 1
+        0xff, 0xfa, 0x2c, 0x05, 0x01, 0xff, 0xf0,                   // SET-CONTROL no flow control
+    });
+    ASSERT_TRUE(server.waitForReceived(bytes({0x05, 0x01, 0xff, 0xf0})));
+    QTest::qWait(100);
+    EXPECT_EQ(server.received.toHex(' '), changed.toHex(' '));
+}
+
+// The port the station holds, over whichever device its port number names.
+TEST(RoutedPort, OpensTheTransportTheDeviceNames)
+{
+    DeviceServer telnet(DeviceServer::Answer::Accept);
+    DeviceServer raw(DeviceServer::Answer::Nothing);
+    QString device = telnet.url("rfc2217");
+    RoutedSerialPort port;
+    port.setDeviceResolver([&device](int) { return device; });
+    port.setPortNumber(1);
+    port.setBaud(9600);
+    Listener l(port);
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+    EXPECT_EQ(port.deviceName(), telnet.url("rfc2217"));
+    ASSERT_TRUE(qobject_cast<NetworkSerialPort*>(port.transport()));
+    ASSERT_TRUE(telnet.waitForReceived(bytes({0x0c, 0x03, 0xff, 0xf0})));
+    telnet.received.clear();
+
+    // Bytes both ways, and the data triggers of the port itself.
+    const quint16 ready = port.addDataTrigger("ready");
+    int readySeen = 0;
+    QObject::connect(&port, &SerialPort::trigger, [&](TriggerKind k, quint16 h, int) {
+        if (k == TriggerKind::Data && h == ready)
+            ++readySeen;
+    });
+    ASSERT_TRUE(port.putString(bytes({0x05, 0xff})));
+    ASSERT_TRUE(telnet.waitForReceived(bytes({0x05, 0xff, 0xff})));
+    telnet.client->write("REA");
+    telnet.client->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.bytes == "REA"; }, kDeadlineMs));
+    telnet.client->write(bytes({'D', 'Y', 0xff, 0xff}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.bytes.size() == 6; }, kDeadlineMs));
+    EXPECT_EQ(l.bytes.toHex(' '), bytes({'R', 'E', 'A', 'D', 'Y', 0xff}).toHex(' '));
+    EXPECT_EQ(readySeen, 1);
+
+    // A baud change on the open port reaches the server.
+    telnet.received.clear();
+    port.setBaud(115200);
+    ASSERT_TRUE(telnet.waitForReceived(bytes({0x05, 0x01, 0xff, 0xf0})));
+    EXPECT_TRUE(telnet.received.startsWith(bytes({0xff, 0xfa, 0x2c, 0x01, 0x00, 0x01, 0xc2, 0x00, 0xff, 0xf0})))
+        << telnet.received.toHex(' ').toStdString();
+
+    // Another device for the same port number: the next open goes there.
+    port.close();
+    device = raw.url("tcp");
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raw.client != nullptr; }, kDeadlineMs));
+    EXPECT_EQ(telnet.connections, 1);
+    ASSERT_TRUE(port.putString(bytes({0x05, 0xff})));
+    ASSERT_TRUE(raw.waitForReceived(bytes({0x05, 0xff})));
+    EXPECT_EQ(raw.received.toHex(' '), bytes({0x05, 0xff}).toHex(' '));
+
+    // And a local device is a local port again, with its own message.
+    port.close();
+    device = QStringLiteral("/dev/dalmet-no-such-port");
+    EXPECT_FALSE(port.open());
+    ASSERT_TRUE(qobject_cast<QtSerialPort*>(port.transport()));
+    EXPECT_EQ(port.openFailure(), OpenFailure::NoDevice);
+
+    device = QStringLiteral("tcp://127.0.0.1");
+    EXPECT_FALSE(port.open());
+    EXPECT_EQ(port.errorString(), "tcp://127.0.0.1: no port number (write HOST:PORT)");
+}
+
+TEST(RoutedPort, ServerClosingIsADeviceLostThatComesBack)
+{
+    DeviceServer server(DeviceServer::Answer::Accept);
+    RoutedSerialPort port;
+    const QString url = server.url("rfc2217");
+    port.setDeviceResolver([url](int) { return url; });
+    port.setPortNumber(1);
+    Listener l(port);
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+    ASSERT_TRUE(server.waitForReceived(bytes({0x0c, 0x03, 0xff, 0xf0})));
+    server.client->write("last words");
+    server.client->flush();
+    server.client->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !l.lineErrors.isEmpty(); }, kDeadlineMs));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(l.lineErrors,
+              QStringList{QStringLiteral("Lost the connection to 127.0.0.1:%1: the server closed the connection").arg(server.port())});
+    EXPECT_EQ(l.bytes, "last words");
+    EXPECT_TRUE(port.watchingForReturn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.lineBacks > 0; }, kDeadlineMs));
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+    EXPECT_FALSE(port.watchingForReturn());
+}
+
+TEST(RoutedPort, AnOpenFromATimerWhileConnectingIsTurnedAway)
+{
+    DeviceServer silent(DeviceServer::Answer::Nothing);
+    RoutedSerialPort port;
+    const QString url = silent.url("rfc2217");
+    port.setDeviceResolver([url](int) { return url; });
+    port.setPortNumber(1);
+    bool innerResult = true;
+    QString innerError;
+    SerialPort* transportMeanwhile = nullptr;
+    QTimer::singleShot(100, [&] {
+        qobject_cast<NetworkSerialPort*>(port.transport())->setConnectTimeoutMs(600);
+        innerResult = port.open();
+        innerError = port.errorString();
+        transportMeanwhile = port.transport();
+    });
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(innerResult);
+    EXPECT_EQ(innerError, QStringLiteral("Already connecting to 127.0.0.1:%1").arg(silent.port()));
+    EXPECT_EQ(transportMeanwhile, port.transport());
+    EXPECT_EQ(silent.connections, 1);
 }
 
 } // namespace network_port_test

@@ -138,3 +138,65 @@ TEST_F(PortIni, DevicesMapPortNumbersToPaths)
     EXPECT_EQ(deviceForPort(path(), 2), "/dev/ttyS1");
     EXPECT_TRUE(readAll(path()).endsWith("[Devices]\r\nCOM1=/dev/ttyUSB0\r\n"));
 }
+
+TEST_F(PortIni, NetworkDeviceIsReadFromItsOwnSection)
+{
+    struct Case {
+        const char* network;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"Network=1\r\nHost=10.1.2.3\r\nTCP Port=4001\r\nProtocol=tcp\r\n", "tcp://10.1.2.3:4001"},
+        {"Network=1\r\nHost=scale-7.plant\r\nTCP Port=2217\r\nProtocol=rfc2217\r\n", "rfc2217://scale-7.plant:2217"},
+        {"Network=1\r\nHost=fe80::1\r\nTCP Port=2217\r\nProtocol=RFC2217\r\n", "rfc2217://[fe80::1]:2217"},
+        // Without a protocol the line settings are asked for: a raw server says so.
+        {"Network=1\r\nHost=10.1.2.3\r\nTCP Port=4001\r\n", "rfc2217://10.1.2.3:4001"},
+        // A port out of range stays as kept, for the open to say what is wrong.
+        {"Network=1\r\nHost=10.1.2.3\r\nTCP Port=70000\r\nProtocol=tcp\r\n", "tcp://10.1.2.3:70000"},
+        // Not chosen: the serial device, as before.
+        {"Network=0\r\nHost=10.1.2.3\r\nTCP Port=4001\r\nProtocol=tcp\r\n", "/dev/ttyUSB4"},
+    };
+    for (const Case& c : cases) {
+        writeAll(path(), QByteArray("[Scale Port]\r\nPort=2\r\nBaud=2\r\n[Devices]\r\nCOM2=/dev/ttyUSB4\r\n[Network]\r\n")
+                             + c.network);
+        const PortSettings s = loadPortSettings(path());
+        EXPECT_EQ(s.device, c.device) << c.network;
+        EXPECT_EQ(deviceForPort(path(), 2), c.device) << c.network;
+        // The serial keys keep their meaning beside it.
+        EXPECT_EQ(s.comNo, "2") << c.network;
+        EXPECT_EQ(baudItems().value(s.baud), "9600") << c.network;
+        EXPECT_EQ(deviceForSerialPort(path(), 2), "/dev/ttyUSB4") << c.network;
+    }
+}
+
+TEST_F(PortIni, NetworkKeysAreWrittenBesideThePortKeys)
+{
+    writeAll(path(), "[Scale Port]\r\nPort=2\r\nBaud=3\r\nParity=0\r\nData Bits=0\r\nStop Bits=0\r\nMode=0\r\n"
+                     "[Advanced]\r\nVersion=0\r\nCustom Outputs=1\r\n");
+    PortSettings s = loadPortSettings(path());
+    EXPECT_FALSE(s.network.chosen);
+    // A serial user's file gains nothing.
+    ASSERT_TRUE(savePortSettings(path(), s));
+    EXPECT_EQ(readAll(path()), QByteArray("[Scale Port]\r\nPort=2\r\nBaud=3\r\nParity=0\r\nData Bits=0\r\n"
+                                          "Stop Bits=0\r\nMode=0\r\n[Advanced]\r\nVersion=0\r\nCustom Outputs=1\r\n"));
+
+    s.network.chosen = true;
+    s.network.host = QStringLiteral("10.1.2.3");
+    s.network.tcpPort = 4001;
+    s.network.protocol = NetworkProtocol::RawTcp;
+    s.device = s.network.url();
+    s.baud = 2;
+    ASSERT_TRUE(savePortSettings(path(), s));
+    EXPECT_EQ(readAll(path()), QByteArray("[Scale Port]\r\nPort=2\r\nBaud=2\r\nParity=0\r\nData Bits=0\r\n"
+                                          "Stop Bits=0\r\nMode=0\r\n[Advanced]\r\nVersion=0\r\nCustom Outputs=1\r\n"
+                                          "[Network]\r\nNetwork=1\r\nHost=10.1.2.3\r\nTCP Port=4001\r\nProtocol=tcp\r\n"));
+
+    // Back to the serial port: the network is kept, switched off.
+    s.network.chosen = false;
+    s.device = QStringLiteral("/dev/ttyS1");
+    ASSERT_TRUE(savePortSettings(path(), s));
+    EXPECT_EQ(readAll(path()), QByteArray("[Scale Port]\r\nPort=2\r\nBaud=2\r\nParity=0\r\nData Bits=0\r\n"
+                                          "Stop Bits=0\r\nMode=0\r\n[Advanced]\r\nVersion=0\r\nCustom Outputs=1\r\n"
+                                          "[Network]\r\nNetwork=0\r\nHost=10.1.2.3\r\nTCP Port=4001\r\nProtocol=tcp\r\n"));
+    EXPECT_EQ(loadPortSettings(path()).device, "/dev/ttyS1");
+}

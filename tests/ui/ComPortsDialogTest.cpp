@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -165,6 +167,91 @@ TEST_F(PortDialog, TypingStopsAtThreeCharacters)
     auto d = showDialog();
     typePortNumber(*d, "12345");
     EXPECT_EQ(d->ComNo->text(), "123");
+}
+
+// The user picks a device server instead of a serial port; Port.Ini keeps it
+// in keys of its own, and the port keys stay as they were.
+TEST_F(PortDialog, NetworkDeviceChosenWithAClickIsSavedAndReadBack)
+{
+    auto d = showDialog();
+    EXPECT_TRUE(d->SerialChoice->isChecked());
+    EXPECT_TRUE(d->Device->isVisible());
+    EXPECT_FALSE(d->Host->isVisible());
+    EXPECT_FALSE(d->TcpPort->isVisible());
+    EXPECT_FALSE(d->Protocol->isVisible());
+
+    QTest::mouseClick(d->NetworkChoice, Qt::LeftButton);
+    ASSERT_TRUE(d->NetworkChoice->isChecked());
+    EXPECT_FALSE(d->Device->isVisible());
+    EXPECT_TRUE(d->Host->isVisible());
+    EXPECT_TRUE(d->TcpPort->isVisible());
+    EXPECT_TRUE(d->Protocol->isVisible());
+    EXPECT_EQ(d->ComNo->text(), "1") << "the link opens only with a port number";
+    QTest::keyClicks(d->Host, QStringLiteral("10.1.2.3"));
+    QTest::keyClicks(d->TcpPort, QStringLiteral("4001x"));
+    EXPECT_EQ(d->TcpPort->text(), "4001");
+    EXPECT_EQ(d->Protocol->currentText(), "RFC 2217");
+    d->Protocol->setFocus();
+    QTest::keyClick(d->Protocol, Qt::Key_Down);
+    EXPECT_EQ(d->Protocol->currentText(), "Raw TCP");
+    // The link and the update open what the dialog shows, before it is saved.
+    EXPECT_EQ(d->deviceForPort(1), "tcp://10.1.2.3:4001");
+    QTest::mouseClick(d->CloseButton, Qt::LeftButton);
+
+    {
+        IniFile ini(portIniPath());
+        EXPECT_EQ(ini.readString("Network", "Network", ""), "1");
+        EXPECT_EQ(ini.readString("Network", "Host", ""), "10.1.2.3");
+        EXPECT_EQ(ini.readString("Network", "TCP Port", ""), "4001");
+        EXPECT_EQ(ini.readString("Network", "Protocol", ""), "tcp");
+        EXPECT_EQ(ini.readString("Scale Port", "Port", ""), "1");
+        EXPECT_EQ(ini.readString("Scale Port", "Baud", ""), "3");
+        EXPECT_FALSE(ini.valueExists("Devices", "COM1")) << "the address is no serial device";
+    }
+
+    auto again = showDialog();
+    EXPECT_TRUE(again->NetworkChoice->isChecked());
+    EXPECT_EQ(again->Host->text(), "10.1.2.3");
+    EXPECT_EQ(again->TcpPort->text(), "4001");
+    EXPECT_EQ(again->Protocol->currentText(), "Raw TCP");
+    EXPECT_TRUE(again->Host->isVisible());
+    EXPECT_EQ(again->deviceForPort(1), "tcp://10.1.2.3:4001");
+    EXPECT_EQ(deviceForPort(portIniPath(), 1), "tcp://10.1.2.3:4001");
+
+    // Back to the serial port with a click: its device again.
+    QTest::mouseClick(again->SerialChoice, Qt::LeftButton);
+    EXPECT_TRUE(again->Device->isVisible());
+    EXPECT_FALSE(again->Host->isVisible());
+    EXPECT_EQ(again->deviceForPort(1), "/dev/ttyS0");
+    QTest::mouseClick(again->CloseButton, Qt::LeftButton);
+    EXPECT_EQ(deviceForPort(portIniPath(), 1), "/dev/ttyS0");
+}
+
+TEST_F(PortDialog, PortIniWithoutNetworkKeysReadsAsBefore)
+{
+    QFile f(portIniPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Scale Port]\r\nPort=3\r\nBaud=2\r\nParity=1\r\nData Bits=0\r\nStop Bits=1\r\nMode=1\r\n"
+            "[Advanced]\r\nVersion=0\r\nCustom Outputs=1\r\n"
+            "[Devices]\r\nCOM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0\r\n");
+    f.close();
+    auto d = showDialog();
+    EXPECT_TRUE(d->SerialChoice->isChecked());
+    EXPECT_FALSE(d->Host->isVisible());
+    EXPECT_EQ(d->ComNo->text(), "3");
+    EXPECT_EQ(d->Device->currentText(), kFtdi);
+    EXPECT_EQ(d->BaudRate->currentText(), "9600");
+    EXPECT_EQ(d->Parity->currentText(), "None");
+    EXPECT_EQ(d->StopBits->currentText(), "2");
+    EXPECT_EQ(d->Mode->currentText(), "DEMAND");
+    EXPECT_EQ(d->deviceForPort(3), kFtdi);
+    QTest::mouseClick(d->CloseButton, Qt::LeftButton);
+    QFile saved(portIniPath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("[Scale Port]\r\nPort=3\r\nBaud=2\r\nParity=1\r\nData Bits=0\r\nStop Bits=1\r\n"
+                                          "Mode=1\r\n[Advanced]\r\nVersion=0\r\nCustom Outputs=1\r\n"
+                                          "[Devices]\r\nCOM3=/dev/serial/by-id/"
+                                          "usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0\r\n"));
 }
 
 } // namespace
