@@ -115,34 +115,26 @@ TEST_P(OverSer2net, ServerGoingAwayIsADeviceLost)
     EXPECT_TRUE(port->watchingForReturn());
 }
 
-// The main window with "Network device" chosen in the port dialog: the live
+// The main window with "Network device" chosen in its port dialog (the live
 // weight and a key over the device server, as over a local port, and the
-// server going away then coming back.
-// The main window with the device server chosen in its port dialog, the
-// link open.
+// server going away then coming back), the link open.
 struct NetworkWindow {
     NetworkWindow(const DeviceServer& server, DeviceServer::Mode mode)
     {
         MainFormOptions o;
         o.semaphoreName = QStringLiteral("dalmet-e2e-net-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         form = std::make_unique<TMainForm>(o);
-        MainForm = form.get();
-        ComForm = new TComForm(form.get());
-        ComForm->show();
-        QTest::mouseClick(ComForm->NetworkChoice, Qt::LeftButton);
-        QTest::keyClicks(ComForm->Host, QStringLiteral("127.0.0.1"));
-        QTest::keyClicks(ComForm->TcpPort, QString::number(server.port()));
-        ComForm->Protocol->setCurrentIndex(mode == DeviceServer::Mode::Raw ? 1 : 0);
-        ComForm->hide();
+        auto* ports = new TComForm(form->station, form.get());
+        connectPortDialog(*form, *ports);
+        ports->show();
+        QTest::mouseClick(ports->NetworkChoice, Qt::LeftButton);
+        QTest::keyClicks(ports->Host, QStringLiteral("127.0.0.1"));
+        QTest::keyClicks(ports->TcpPort, QString::number(server.port()));
+        ports->Protocol->setCurrentIndex(mode == DeviceServer::Mode::Raw ? 1 : 0);
+        ports->hide();
         form->showPortDialog = [this] { ++dialogs; };
         form->PollTimer->start();
         QTest::qWaitFor([&] { return form->state.Connected || !form->state.AutoConnectPending; }, kDeadlineMs);
-    }
-    ~NetworkWindow()
-    {
-        form.reset();
-        ComForm = nullptr;
-        MainForm = nullptr;
     }
     ScriptedPrompter prompts;
     PrompterGuard guard{&prompts};
