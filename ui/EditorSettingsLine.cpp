@@ -1,6 +1,7 @@
 #include "ui/EditorSettingsLine.h"
 
 #include "link/TransferLines.h"
+#include "platform/EventLoop.h"
 #include "platform/SerialPort.h"
 #include "station/Station.h"
 #include "ui/Params.h"
@@ -37,13 +38,9 @@ void EditorSettingsLine::putPanelAway()
 
 TransferResult EditorSettingsLine::waitForEnd()
 {
-    while (form_.transferRunning()) {
-        // As the dialog's own Cancel, which is not taken while the
-        // download's text is on its way: the wait goes on to the answer.
-        if (cancelled() && form_.cancelTransfer())
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
+    // As the dialog's own Cancel, which is not taken while the download's
+    // text is on its way: the wait goes on to the answer.
+    dalmet::runEventsUntil([this] { return !form_.transferRunning() || (cancelled() && form_.cancelTransfer()); });
     return finish();
 }
 

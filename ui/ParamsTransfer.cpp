@@ -6,6 +6,7 @@
 #include "params/CustomOutputLines.h"
 #include "params/NumberText.h"
 #include "platform/Prompter.h"
+#include "platform/EventLoop.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Timer.h"
 #include "platform/Waiter.h"
@@ -192,7 +193,7 @@ bool TParameterForm::transferRunning() const
     return isVisible() && TransferButton->text() == kCancel;
 }
 
-void TParameterForm::serveMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TParameterForm::serveMessages() { dalmet::serveEvents(); }
 
 UploadFallbacks TParameterForm::uploadFallbacks() const
 {

@@ -100,6 +100,10 @@ TEST(CliArguments, DiffSidesAreFilesOrTheDevice)
         {"diff a.dat --device /dev/ttyUSB1", false, true, "/dev/ttyUSB1"},
         {"diff --device /dev/ttyUSB1 b.dat", true, false, "/dev/ttyUSB1"},
         {"diff --device b.dat", true, false, ""},
+        // A Windows port name and a device server's address are devices on every system.
+        {"diff --device COM3 a.dat", true, false, "COM3"},
+        {"diff --device \\\\.\\COM3 a.dat", true, false, "\\\\.\\COM3"},
+        {"diff --device rfc2217://10.0.0.5:4001 a.dat", true, false, "rfc2217://10.0.0.5:4001"},
         {"diff a.dat --device --device /dev/ttyUSB1", false, true, "/dev/ttyUSB1"},
         {"diff a.dat --device --baud 9600", false, true, ""},
     };
