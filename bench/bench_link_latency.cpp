@@ -4,13 +4,16 @@
 // simulator to its text in `Weight` (p50, p99, max), the CPU time of Dalmet's
 // thread, and the memory before and after the run.
 //
-// With --ser2net MODE a second run of the same length follows with ser2net
-// between the simulator's pseudo-terminal and Dalmet (the main window's
-// "Network device", raw TCP or RFC 2217), and both p99 figures are printed
-// side by side with their difference (goal: within 5 ms).
+// With --ser2net MODE each run over the pseudo-terminal is followed by one of
+// the same length with ser2net between the simulator's pseudo-terminal and
+// Dalmet (the main window's "Network device", raw TCP or RFC 2217), and both
+// p99 figures are printed side by side with their difference (goal: within
+// 5 ms). --rounds N makes N such pairs of runs, each of --seconds, pooled: the phase
+// between the poll tick and the frames is fixed within a run and sways its
+// p99 by tens of milliseconds, so one run of each says little.
 //
-//   bench_link_latency [--seconds N] [--rate FRAMES_PER_S] [--ser2net raw|rfc2217]
-//                                                  (default 30 s, 20/s, no ser2net)
+//   bench_link_latency [--seconds N] [--rate FRAMES_PER_S] [--rounds N] [--ser2net raw|rfc2217]
+//                                          (default 30 s, 20/s, 1 round, no ser2net)
 #include "BenchSupport.h"
 #include "Ser2netPeer.h"
 #include "sim/PtyDriver.h"
@@ -160,7 +163,10 @@ bool measure(int seconds, double rate, const bench::Ser2netPeer::Mode* server, F
             latenciesMs.push_back(double(now - sent) / 1e6);
     });
 
-    form->PollTimer->start(); // the first tick opens the link
+    // The poll tick starts at a random point of its period, so that rounds
+    // of a run meet the simulator's frames at every phase (the first tick
+    // opens the link).
+    QTimer::singleShot(int(QRandomGenerator::global()->bounded(100)), form.get(), [&] { form->PollTimer->start(); });
     qint64 cpuStart = 0;
     qint64 wallStart = 0;
     int sentStart = 0;
@@ -193,6 +199,17 @@ bool measure(int seconds, double rate, const bench::Ser2netPeer::Mode* server, F
     return rc == 0;
 }
 
+// CPU and memory are the last round's; the frames and latencies all rounds'.
+void pool(const Figures& round, Figures* all)
+{
+    all->sent += round.sent;
+    all->latenciesMs.insert(all->latenciesMs.end(), round.latenciesMs.begin(), round.latenciesMs.end());
+    all->cpuPercent = round.cpuPercent;
+    all->rssStart = round.rssStart;
+    all->rssMid = round.rssMid;
+    all->rssEnd = round.rssEnd;
+}
+
 void print(const char* line, int seconds, double rate, const Figures& f)
 {
     std::printf("bench_link_latency: %d s at %.0f frames/s, 115200 baud, %s\n", seconds, rate, line);
@@ -214,6 +231,7 @@ int main(int argc, char** argv)
 
     int seconds = 30;
     double rate = 20;
+    int rounds = 1;
     bool overServer = false;
     bench::Ser2netPeer::Mode mode = bench::Ser2netPeer::Mode::Rfc2217;
     const QStringList args = app.arguments();
@@ -223,29 +241,39 @@ int main(int argc, char** argv)
             seconds = std::max(2, args[++i].toInt());
         else if (args[i] == QLatin1String("--rate") && hasValue)
             rate = std::max(1.0, args[++i].toDouble());
+        else if (args[i] == QLatin1String("--rounds") && hasValue)
+            rounds = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--ser2net") && hasValue && bench::Ser2netPeer::parseMode(args[i + 1], &mode)) {
             overServer = true;
             ++i;
         } else {
-            std::fprintf(stderr, "usage: bench_link_latency [--seconds N] [--rate FRAMES_PER_S] [--ser2net raw|rfc2217]\n");
+            std::fprintf(stderr, "usage: bench_link_latency [--seconds N] [--rate FRAMES_PER_S] [--rounds N] [--ser2net raw|rfc2217]\n");
             return 2;
         }
     }
 
-    Figures local;
-    if (!measure(seconds, rate, nullptr, &local))
-        return 1;
-    print("pseudo-terminal", seconds, rate, local);
+    // Rounds alternate between the two lines, each with its own phase
+    // between the poll tick and the frames; their figures are pooled.
+    Figures local, net;
+    for (int round = 0; round < rounds; ++round) {
+        Figures f;
+        if (!measure(seconds, rate, nullptr, &f))
+            return 1;
+        pool(f, &local);
+        if (!overServer)
+            continue;
+        Figures g;
+        if (!measure(seconds, rate, &mode, &g))
+            return 1;
+        pool(g, &net);
+    }
+    print("pseudo-terminal", seconds * rounds, rate, local);
     if (!overServer)
         return 0;
-
-    Figures net;
-    if (!measure(seconds, rate, &mode, &net))
-        return 1;
     const QByteArray line = QStringLiteral("ser2net (%1) over a pseudo-terminal")
                                 .arg(QLatin1String(bench::Ser2netPeer::modeName(mode)))
                                 .toLocal8Bit();
-    print(line.constData(), seconds, rate, net);
+    print(line.constData(), seconds * rounds, rate, net);
     const double p99Local = percentile(local.latenciesMs, 99);
     const double p99Net = percentile(net.latenciesMs, 99);
     const double diff = p99Net - p99Local;
