@@ -4,8 +4,18 @@
 // simulator to its text in `Weight` (p50, p99, max), the CPU time of Dalmet's
 // thread, and the memory before and after the run.
 //
-//   bench_link_latency [--seconds N] [--rate FRAMES_PER_S]     (default 30 s, 20/s)
+// With --ser2net MODE each run over the pseudo-terminal is followed by one of
+// the same length with ser2net between the simulator's pseudo-terminal and
+// Dalmet (the main window's "Network device", raw TCP or RFC 2217), and both
+// p99 figures are printed side by side with their difference (goal: within
+// 5 ms). --rounds N makes N such pairs of runs, each of --seconds, pooled: the phase
+// between the poll tick and the frames is fixed within a run and sways its
+// p99 by tens of milliseconds, so one run of each says little.
+//
+//   bench_link_latency [--seconds N] [--rate FRAMES_PER_S] [--rounds N] [--ser2net raw|rfc2217]
+//                                          (default 30 s, 20/s, 1 round, no ser2net)
 #include "BenchSupport.h"
+#include "Ser2netPeer.h"
 #include "sim/PtyDriver.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -14,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,6 +33,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -78,45 +90,63 @@ protected:
     }
 };
 
-} // namespace
+struct Figures {
+    int sent = 0;
+    std::vector<double> latenciesMs;
+    double cpuPercent = 0;
+    long rssStart = 0, rssMid = 0, rssEnd = 0;
+};
 
-int main(int argc, char** argv)
+// One measured run against a fresh simulator; `server` (when given) is
+// started on the simulator's pseudo-terminal and the window is pointed at it.
+// False when the simulator, the server or the link did not come up.
+bool measure(int seconds, double rate, const bench::Ser2netPeer::Mode* server, Figures* out)
 {
-    QTemporaryDir home;
-    bench::windowedEnvironment(home);
-    QApplication app(argc, argv);
-
-    int seconds = 30;
-    double rate = 20;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--seconds"))
-            seconds = std::max(2, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--rate"))
-            rate = std::max(1.0, args[i + 1].toDouble());
+    {
+        // The simulator numbers its frames from 1 again: no time of the
+        // run before may stand for one of this run's.
+        std::lock_guard<std::mutex> lock(sentMutex);
+        std::fill(sentAt.begin(), sentAt.end(), 0);
     }
-
     SimThread sim;
     sim.rate = rate;
     sim.start();
     while (!sim.ready)
         QThread::msleep(5);
     if (sim.path.isEmpty())
-        return 1;
+        return false;
+    bench::Ser2netPeer peer;
+    if (server) {
+        QString why;
+        // Raw mode keeps ser2net's own line settings: those of the window's.
+        if (!peer.start(*server, sim.path, QStringLiteral("115200e81"), &why)) {
+            std::fprintf(stderr, "bench_link_latency: %s\n", qPrintable(why));
+            sim.quit();
+            sim.wait();
+            return false;
+        }
+    }
 
     MainFormOptions options;
-    options.semaphoreName = QStringLiteral("dalmet-bench-latency");
-    TMainForm form(options);
-    auto* ports = new TComForm(form.station, &form);
-    connectPortDialog(form, *ports);
+    options.semaphoreName = QStringLiteral("dalmet-bench-latency-%1").arg(server ? "net" : "pty");
+    auto form = std::make_unique<TMainForm>(options);
+    auto* ports = new TComForm(form->station, form.get());
+    connectPortDialog(*form, *ports);
     ports->ComNo->setText(QStringLiteral("1"));
     ports->BaudRate->setCurrentIndex(6); // 115200
-    ports->Device->setEditText(sim.path);
-    form.showPortDialog = [] {};
+    if (server) {
+        ports->NetworkChoice->setChecked(true);
+        ports->Host->setText(QStringLiteral("127.0.0.1"));
+        ports->TcpPort->setText(QString::number(peer.port()));
+        ports->Protocol->setCurrentIndex(*server == bench::Ser2netPeer::Mode::Raw ? 1 : 0);
+    } else {
+        ports->Device->setEditText(sim.path);
+    }
+    form->showPortDialog = [] {};
 
-    std::vector<double> latenciesMs;
+    std::vector<double>& latenciesMs = out->latenciesMs;
     bool measuring = false;
-    QObject::connect(&form, &TMainForm::weightChanged, [&](const QString& text) {
+    QObject::connect(form.get(), &TMainForm::weightChanged, [&](const QString& text) {
         const qint64 now = kx480::monotonicNs();
         if (!measuring)
             return;
@@ -133,42 +163,122 @@ int main(int argc, char** argv)
             latenciesMs.push_back(double(now - sent) / 1e6);
     });
 
-    form.PollTimer->start(); // the first tick opens the link
-    long rssStart = 0;
+    // The poll tick starts at a random point of its period, so that rounds
+    // of a run meet the simulator's frames at every phase (the first tick
+    // opens the link).
+    QTimer::singleShot(int(QRandomGenerator::global()->bounded(100)), form.get(), [&] { form->PollTimer->start(); });
     qint64 cpuStart = 0;
     qint64 wallStart = 0;
     int sentStart = 0;
-    long rssMid = 0;
     // Two seconds to connect and settle, then the measured run.
-    QTimer::singleShot(2000, [&] {
-        if (!form.state.Connected) {
-            std::fprintf(stderr, "bench_link_latency: the link did not open\n");
+    QTimer::singleShot(2000, form.get(), [&] {
+        if (!form->state.Connected) {
+            std::fprintf(stderr, "bench_link_latency: the link did not open: %s\n",
+                         qPrintable(form->ComPort->errorString()));
             QCoreApplication::exit(1);
             return;
         }
         measuring = true;
-        rssStart = rssKb();
+        out->rssStart = rssKb();
         cpuStart = threadCpuNs();
         wallStart = kx480::monotonicNs();
         sentStart = framesSent;
     });
-    QTimer::singleShot(2000 + seconds * 500, [&] { rssMid = rssKb(); });
-    QTimer::singleShot(2000 + seconds * 1000, [&] { QCoreApplication::exit(0); });
-    const int rc = app.exec();
+    QTimer::singleShot(2000 + seconds * 500, form.get(), [&] { out->rssMid = rssKb(); });
+    QTimer::singleShot(2000 + seconds * 1000, form.get(), [&] { QCoreApplication::exit(0); });
+    const int rc = QCoreApplication::exec();
 
-    const double cpuPercent = 100.0 * double(threadCpuNs() - cpuStart) / double(kx480::monotonicNs() - wallStart);
-    const long rssEnd = rssKb();
+    out->cpuPercent = 100.0 * double(threadCpuNs() - cpuStart) / double(kx480::monotonicNs() - wallStart);
+    out->rssEnd = rssKb();
+    out->sent = framesSent - sentStart;
+    measuring = false;
+    form.reset();
+    peer.stop();
     sim.quit();
     sim.wait();
-    if (rc != 0)
-        return rc;
+    return rc == 0;
+}
 
-    std::printf("bench_link_latency: %d s at %.0f frames/s, 115200 baud, pseudo-terminal\n", seconds, rate);
-    std::printf("  frames sent %d, shown %zu\n", framesSent - sentStart, latenciesMs.size());
+// CPU and memory are the last round's; the frames and latencies all rounds'.
+void pool(const Figures& round, Figures* all)
+{
+    all->sent += round.sent;
+    all->latenciesMs.insert(all->latenciesMs.end(), round.latenciesMs.begin(), round.latenciesMs.end());
+    all->cpuPercent = round.cpuPercent;
+    all->rssStart = round.rssStart;
+    all->rssMid = round.rssMid;
+    all->rssEnd = round.rssEnd;
+}
+
+void print(const char* line, int seconds, double rate, const Figures& f)
+{
+    std::printf("bench_link_latency: %d s at %.0f frames/s, 115200 baud, %s\n", seconds, rate, line);
+    std::printf("  frames sent %d, shown %zu\n", f.sent, f.latenciesMs.size());
     std::printf("  EOT to Weight: p50 %.1f ms, p99 %.1f ms, max %.1f ms (goal p99 <= 110 ms)\n",
-                percentile(latenciesMs, 50), percentile(latenciesMs, 99), percentile(latenciesMs, 100));
-    std::printf("  Dalmet thread CPU: %.2f %% of one core (goal < 2 %%)\n", cpuPercent);
-    std::printf("  memory (RSS): %ld kB after start, %ld kB halfway, %ld kB at the end (growth %+ld kB)\n", rssStart,
-                rssMid, rssEnd, rssEnd - rssStart);
+                percentile(f.latenciesMs, 50), percentile(f.latenciesMs, 99), percentile(f.latenciesMs, 100));
+    std::printf("  Dalmet thread CPU: %.2f %% of one core (goal < 2 %%)\n", f.cpuPercent);
+    std::printf("  memory (RSS): %ld kB after start, %ld kB halfway, %ld kB at the end (growth %+ld kB)\n",
+                f.rssStart, f.rssMid, f.rssEnd, f.rssEnd - f.rssStart);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    bench::windowedEnvironment(home);
+    QApplication app(argc, argv);
+
+    int seconds = 30;
+    double rate = 20;
+    int rounds = 1;
+    bool overServer = false;
+    bench::Ser2netPeer::Mode mode = bench::Ser2netPeer::Mode::Rfc2217;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == QLatin1String("--seconds") && hasValue)
+            seconds = std::max(2, args[++i].toInt());
+        else if (args[i] == QLatin1String("--rate") && hasValue)
+            rate = std::max(1.0, args[++i].toDouble());
+        else if (args[i] == QLatin1String("--rounds") && hasValue)
+            rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--ser2net") && hasValue && bench::Ser2netPeer::parseMode(args[i + 1], &mode)) {
+            overServer = true;
+            ++i;
+        } else {
+            std::fprintf(stderr, "usage: bench_link_latency [--seconds N] [--rate FRAMES_PER_S] [--rounds N] [--ser2net raw|rfc2217]\n");
+            return 2;
+        }
+    }
+
+    // Rounds alternate between the two lines, each with its own phase
+    // between the poll tick and the frames; their figures are pooled.
+    Figures local, net;
+    for (int round = 0; round < rounds; ++round) {
+        Figures f;
+        if (!measure(seconds, rate, nullptr, &f))
+            return 1;
+        pool(f, &local);
+        if (!overServer)
+            continue;
+        Figures g;
+        if (!measure(seconds, rate, &mode, &g))
+            return 1;
+        pool(g, &net);
+    }
+    print("pseudo-terminal", seconds * rounds, rate, local);
+    if (!overServer)
+        return 0;
+    const QByteArray line = QStringLiteral("ser2net (%1) over a pseudo-terminal")
+                                .arg(QLatin1String(bench::Ser2netPeer::modeName(mode)))
+                                .toLocal8Bit();
+    print(line.constData(), seconds * rounds, rate, net);
+    const double p99Local = percentile(local.latenciesMs, 99);
+    const double p99Net = percentile(net.latenciesMs, 99);
+    const double diff = p99Net - p99Local;
+    std::printf("p99 EOT to Weight: pseudo-terminal %.1f ms, ser2net (%s) %.1f ms, difference %+.1f ms "
+                "(goal within 5 ms: %s)\n",
+                p99Local, bench::Ser2netPeer::modeName(mode), p99Net, diff, std::abs(diff) <= 5.0 ? "met" : "NOT met");
     return 0;
 }

@@ -9,9 +9,14 @@
 // and exit after the last byte. Goal: within 1.10x of the floor at 9600 and
 // 115200.
 //
-//   safe_download_bench [--runs N] [--bauds 9600,115200]
+// With --ser2net MODE the same runs follow with ser2net between the
+// simulator's pseudo-terminal and the program (`--device rfc2217://...` or
+// `tcp://...`), against the same floor, taken on the simulator's line.
+//
+//   safe_download_bench [--runs N] [--bauds 9600,115200] [--ser2net rfc2217|raw]
 //   BENCH_GAPS=1 also lists each of the program's turns over 1 ms.
 #include "BenchSupport.h"
+#include "Ser2netPeer.h"
 #include "link/PortSettings.h"
 
 #include <QCoreApplication>
@@ -104,6 +109,70 @@ Split split(const std::vector<bench::PacedSimThread::LineEvent>& events, const R
     return s;
 }
 
+// Runs at one rate, printing each and the medians; `server` (when given) is
+// started on the simulator's pseudo-terminal and the program reaches the
+// simulator through it. False when a run failed or nothing could start.
+bool measureAt(int baud, int runs, const bench::Ser2netPeer::Mode* server)
+{
+    const QString label = server ? QStringLiteral("%1 %2").arg(baud).arg(QLatin1String(bench::Ser2netPeer::modeName(*server)))
+                                 : QString::number(baud);
+    const QByteArray name = label.toLocal8Bit();
+    QTemporaryDir home;
+    bench::PacedSimThread sim(baud);
+    sim.start();
+    sim.waitReady();
+    if (!sim.started()) {
+        std::fprintf(stderr, "safe_download_bench: the simulator did not start\n");
+        return false;
+    }
+    writePortIni(home.path(), sim.devicePath(), baud);
+    bench::Ser2netPeer peer;
+    QStringList device;
+    if (server) {
+        QString why;
+        if (!peer.start(*server, sim.devicePath(), QStringLiteral("%1e81").arg(baud), &why)) {
+            std::fprintf(stderr, "safe_download_bench: %s\n", qPrintable(why));
+            sim.quit();
+            sim.wait();
+            return false;
+        }
+        device = QStringList{QStringLiteral("--device"), peer.url()};
+    }
+    const QString file = QDir(home.path()).filePath(QStringLiteral("bench.dat"));
+    bool allOk = runCli(home.path(), device + QStringList{QStringLiteral("upload"), file}).ok;
+    std::vector<double> ratios, totals, floors, starts, turns, exits, indicators;
+    for (int run = 1; allOk && run <= runs; ++run) {
+        sim.takeTimeline();
+        const Run r = runCli(home.path(), device + QStringList{QStringLiteral("download"), file});
+        const Split sp = split(sim.takeTimeline(), r, baud);
+        const double total = r.t1 - r.t0;
+        allOk = allOk && r.ok;
+        ratios.push_back(total / sp.floor());
+        totals.push_back(total);
+        floors.push_back(sp.floor());
+        starts.push_back(sp.startUp);
+        turns.push_back(sp.pcTurns);
+        exits.push_back(sp.exit);
+        indicators.push_back(sp.indicator);
+        std::printf("%-15s %4d %9.1f %9.1f %7.3f %6lld | %9.1f %9.1f %9.1f %6.1f/%-2d %9.1f%s\n", name.constData(),
+                    run, 1000 * total, 1000 * sp.floor(), total / sp.floor(), static_cast<long long>(sp.bytes),
+                    1000 * sp.line, 1000 * sp.indicator, 1000 * sp.startUp, 1000 * sp.pcTurns, sp.turns,
+                    1000 * sp.exit, r.ok ? "" : "  (failed)");
+    }
+    if (!ratios.empty()) {
+        const double m = median(ratios);
+        std::printf("%-15s median: total %.1f ms, floor %.1f ms, ratio %.3f (goal %.2f: %s); start %.1f ms, "
+                    "turns %.1f ms, exit %.1f ms, indicator %.1f ms\n\n",
+                    name.constData(), 1000 * median(totals), 1000 * median(floors), m, kGoal,
+                    m <= kGoal ? "met" : "NOT met", 1000 * median(starts), 1000 * median(turns), 1000 * median(exits),
+                    1000 * median(indicators));
+    }
+    peer.stop();
+    sim.quit();
+    sim.wait();
+    return allOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -111,53 +180,26 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int runs = 5;
     QList<int> bauds{9600, 115200};
-    if (!bench::readRunsAndBauds(app.arguments(), &runs, &bauds)) {
-        std::fprintf(stderr, "usage: safe_download_bench [--runs N] [--bauds 9600,115200]\n");
+    QStringList args = app.arguments();
+    bool overServer = false;
+    bench::Ser2netPeer::Mode mode = bench::Ser2netPeer::Mode::Rfc2217;
+    const qsizetype at = args.indexOf(QStringLiteral("--ser2net"));
+    if (at > 0) {
+        overServer = at + 1 < args.size() && bench::Ser2netPeer::parseMode(args[at + 1], &mode);
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
+    if (!bench::readRunsAndBauds(args, &runs, &bauds) || (at > 0 && !overServer)) {
+        std::fprintf(stderr, "usage: safe_download_bench [--runs N] [--bauds 9600,115200] [--ser2net rfc2217|raw]\n");
         return 2;
     }
 
     bool allOk = true;
-    std::printf("%-7s %4s %9s %9s %7s %6s | %9s %9s %9s %9s %9s\n", "baud", "run", "total ms", "floor ms",
+    std::printf("%-15s %4s %9s %9s %7s %6s | %9s %9s %9s %9s %9s\n", "baud", "run", "total ms", "floor ms",
                 "ratio", "bytes", "line ms", "indic. ms", "start ms", "turns ms", "exit ms");
-    for (const int baud : bauds) {
-        QTemporaryDir home;
-        bench::PacedSimThread sim(baud);
-        sim.start();
-        sim.waitReady();
-        if (!sim.started()) {
-            std::fprintf(stderr, "safe_download_bench: the simulator did not start\n");
-            return 1;
-        }
-        writePortIni(home.path(), sim.devicePath(), baud);
-        const QString file = QDir(home.path()).filePath(QStringLiteral("bench.dat"));
-        if (!runCli(home.path(), {QStringLiteral("upload"), file}).ok)
-            return 1;
-        std::vector<double> ratios, totals, floors, starts, turns, exits, indicators;
-        for (int run = 1; run <= runs; ++run) {
-            sim.takeTimeline();
-            const Run r = runCli(home.path(), {QStringLiteral("download"), file});
-            const Split sp = split(sim.takeTimeline(), r, baud);
-            const double total = r.t1 - r.t0;
-            allOk = allOk && r.ok;
-            ratios.push_back(total / sp.floor());
-            totals.push_back(total);
-            floors.push_back(sp.floor());
-            starts.push_back(sp.startUp);
-            turns.push_back(sp.pcTurns);
-            exits.push_back(sp.exit);
-            indicators.push_back(sp.indicator);
-            std::printf("%-7d %4d %9.1f %9.1f %7.3f %6lld | %9.1f %9.1f %9.1f %6.1f/%-2d %9.1f%s\n", baud, run,
-                        1000 * total, 1000 * sp.floor(), total / sp.floor(), static_cast<long long>(sp.bytes),
-                        1000 * sp.line, 1000 * sp.indicator, 1000 * sp.startUp, 1000 * sp.pcTurns, sp.turns,
-                        1000 * sp.exit, r.ok ? "" : "  (failed)");
-        }
-        const double m = median(ratios);
-        std::printf("%-7d median: total %.1f ms, floor %.1f ms, ratio %.3f (goal %.2f: %s); start %.1f ms, "
-                    "turns %.1f ms, exit %.1f ms, indicator %.1f ms\n\n",
-                    baud, 1000 * median(totals), 1000 * median(floors), m, kGoal, m <= kGoal ? "met" : "NOT met",
-                    1000 * median(starts), 1000 * median(turns), 1000 * median(exits), 1000 * median(indicators));
-        sim.quit();
-        sim.wait();
-    }
+    for (const int baud : bauds)
+        allOk = measureAt(baud, runs, nullptr) && allOk;
+    if (overServer)
+        for (const int baud : bauds)
+            allOk = measureAt(baud, runs, &mode) && allOk;
     return allOk ? 0 : 1;
 }
