@@ -154,13 +154,15 @@ TEST(FleetArguments, WhatFleetTakesAndRefuses)
     }
 }
 
-// Three simulated indicators on pseudo-terminals and one that is not there.
+// Three simulated indicators, two on pseudo-terminals and one on the network
+// (a raw TCP indicator), and one that is not there.
 class FleetRuns : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (Simulator& s : sims)
-            ASSERT_TRUE(s.start());
+        ASSERT_TRUE(sims[0].start());
+        ASSERT_TRUE(sims[1].start());
+        ASSERT_TRUE(sims[2].start({QStringLiteral("--listen"), QStringLiteral("0")}));
         QByteArray list = "# the test hall\n";
         for (int i = 0; i < 3; ++i)
             list += QStringLiteral("silo-%1 %2\n").arg(i + 1).arg(sims[i].device()).toUtf8();

@@ -38,7 +38,8 @@ inline QStringList linesOf(const QString& text)
 
 class Simulator {
 public:
-    // Starts kx480sim with its options; device() is its pseudo-terminal.
+    // Starts kx480sim with its options; device() is its pseudo-terminal, or
+    // with --listen its tcp:// address.
     bool start(const QStringList& options = {})
     {
         p_.setProgram(kSimulator);
@@ -51,7 +52,7 @@ public:
         while (!p_.canReadLine() && t.elapsed() < 10000)
             p_.waitForReadyRead(100);
         device_ = QString::fromLocal8Bit(p_.readLine()).trimmed();
-        return device_.startsWith(QLatin1String("/dev/"));
+        return device_.startsWith(QLatin1String("/dev/")) || device_.startsWith(QLatin1String("tcp://"));
     }
     ~Simulator()
     {
