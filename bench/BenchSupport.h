@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QMetaObject>
 #include <QMutex>
 #include <QSemaphore>
 #include <QString>
@@ -123,9 +122,6 @@ inline double percentile(std::vector<double> v, double p)
     return v[i];
 }
 
-// Bytes sent plus bytes received, as PacedSimThread::bytes() gives them.
-inline qint64 bothWays(std::pair<qint64, qint64> b) { return b.first + b.second; }
-
 // A program folder whose Port.Ini puts COM1 on the simulator, for dalmet-cli
 // run as a process.
 inline void writePortIni(const QString& home, const QString& device, int baud)
@@ -155,14 +151,6 @@ public:
     QString devicePath() const { return path_; }
     bool started() const { return ok_; }
     void waitReady() { ready_.acquire(); }
-    // Bytes the simulator sent and received so far.
-    std::pair<qint64, qint64> bytes()
-    {
-        std::pair<qint64, qint64> b;
-        QMetaObject::invokeMethod(
-            sim_, [&] { b = {sim_->bytesSent(), sim_->bytesReceived()}; }, Qt::BlockingQueuedConnection);
-        return b;
-    }
 
     // One write to the PC or one arrival from it, at the monotonic time
     // the PC could read it (toPc) or the line had carried it (from the PC).
@@ -191,11 +179,9 @@ protected:
         };
         ok_ = sim.start();
         path_ = sim.devicePath();
-        sim_ = &sim;
         ready_.release();
         if (ok_)
             exec();
-        sim_ = nullptr;
     }
 
 private:
@@ -203,7 +189,6 @@ private:
     double framesPerSecond_;
     QString path_;
     bool ok_ = false;
-    kx480::PtyDriver* sim_ = nullptr;
     QSemaphore ready_;
     QMutex timelineMutex_;
     std::vector<LineEvent> timeline_;

@@ -87,6 +87,11 @@ int main(int argc, char** argv)
         connectPortDialog(*main, *ports);
         ports->ComNo->setText(QStringLiteral("1"));
         ports->BaudRate->setCurrentIndex(baudItems().indexOf(QString::number(baud)));
+        // The line format the floor counts (the dialog's own default is even parity).
+        const bench::LineFormat line = bench::kLineFormat;
+        ports->Parity->setCurrentIndex(parityItems().indexOf(line.parity ? QStringLiteral("Even") : QStringLiteral("None")));
+        ports->DataBits->setCurrentIndex(dataBitsItems().indexOf(QString::number(line.dataBits)));
+        ports->StopBits->setCurrentIndex(stopBitsItems().indexOf(QString::number(line.stopBits)));
         ports->Device->setEditText(sim.devicePath());
         ports->CustomOutputs = 2;
         TParameterForm* editor = makeEditor(*main);
