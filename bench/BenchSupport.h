@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QMetaObject>
 #include <QMutex>
 #include <QSemaphore>
 #include <QString>
@@ -35,8 +34,18 @@
 
 namespace bench {
 
-constexpr double kTickSeconds = 0.1; // the ParameterTimer's interval
-constexpr int kBitsPerByte = 10;     // start, 8 data bits, stop
+// The line every benchmark sets up (writePortIni, the windowed benchmarks'
+// port dialog): 8 data bits, no parity, one stop bit. The simulator paces
+// its line at 10 bits a byte, which is this format.
+struct LineFormat {
+    int dataBits = 8;
+    bool parity = false;
+    int stopBits = 1;
+    // A start bit, the data bits, the parity bit and the stop bits.
+    constexpr int bitsPerByte() const { return 1 + dataBits + (parity ? 1 : 0) + stopBits; }
+};
+constexpr LineFormat kLineFormat{};
+constexpr int kBitsPerByte = kLineFormat.bitsPerByte();
 
 inline double nowSeconds()
 {
@@ -113,41 +122,35 @@ inline double percentile(std::vector<double> v, double p)
     return v[i];
 }
 
-// Bytes sent plus bytes received, as PacedSimThread::bytes() gives them.
-inline qint64 bothWays(std::pair<qint64, qint64> b) { return b.first + b.second; }
-
 // A program folder whose Port.Ini puts COM1 on the simulator, for dalmet-cli
 // run as a process.
 inline void writePortIni(const QString& home, const QString& device, int baud)
 {
     QFile f(QDir(home).filePath(QStringLiteral("Port.Ini")));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QStringLiteral("[Scale Port]\r\nPort=1\r\nBaud=%1\r\nParity=1\r\nData Bits=0\r\nStop Bits=0\r\nMode=0\r\n"
-                           "[Advanced]\r\nVersion=0\r\nCustom Outputs=2\r\n[Devices]\r\nCOM1=%2\r\n")
+    f.write(QStringLiteral("[Scale Port]\r\nPort=1\r\nBaud=%1\r\nParity=%3\r\nData Bits=%4\r\nStop Bits=%5\r\n"
+                           "Mode=0\r\n[Advanced]\r\nVersion=0\r\nCustom Outputs=2\r\n[Devices]\r\nCOM1=%2\r\n")
                 .arg(dalmet::baudItems().indexOf(QString::number(baud)))
                 .arg(device)
+                .arg(dalmet::parityItems().indexOf(kLineFormat.parity ? QStringLiteral("Even") : QStringLiteral("None")))
+                .arg(dalmet::dataBitsItems().indexOf(QString::number(kLineFormat.dataBits)))
+                .arg(dalmet::stopBitsItems().indexOf(QString::number(kLineFormat.stopBits)))
                 .toLocal8Bit());
 }
 
 // The simulator on its own thread, paced at the rate, so the program's waits
-// never hold it up; its display nearly quiet, as the display is not measured.
+// never hold it up; its display nearly quiet, as the display is not measured
+// (a benchmark whose floor counts the line's bytes can keep it silent).
 class PacedSimThread : public QThread {
 public:
-    explicit PacedSimThread(int baud)
+    explicit PacedSimThread(int baud, double framesPerSecond = 0.2)
         : baud_(baud)
+        , framesPerSecond_(framesPerSecond)
     {
     }
     QString devicePath() const { return path_; }
     bool started() const { return ok_; }
     void waitReady() { ready_.acquire(); }
-    // Bytes the simulator sent and received so far.
-    std::pair<qint64, qint64> bytes()
-    {
-        std::pair<qint64, qint64> b;
-        QMetaObject::invokeMethod(
-            sim_, [&] { b = {sim_->bytesSent(), sim_->bytesReceived()}; }, Qt::BlockingQueuedConnection);
-        return b;
-    }
 
     // One write to the PC or one arrival from it, at the monotonic time
     // the PC could read it (toPc) or the line had carried it (from the PC).
@@ -169,29 +172,72 @@ protected:
         kx480::PtyDriver sim;
         sim.setBaud(baud_);
         sim.setPaced(true);
-        sim.setFrameRate(0.2);
+        sim.setFrameRate(framesPerSecond_);
         sim.onLineBytes = [this](bool toPc, qsizetype count, qint64 ns) {
             QMutexLocker lock(&timelineMutex_);
             timeline_.push_back({toPc, qint64(count), ns});
         };
         ok_ = sim.start();
         path_ = sim.devicePath();
-        sim_ = &sim;
         ready_.release();
         if (ok_)
             exec();
-        sim_ = nullptr;
     }
 
 private:
     int baud_;
+    double framesPerSecond_;
     QString path_;
     bool ok_ = false;
-    kx480::PtyDriver* sim_ = nullptr;
     QSemaphore ready_;
     QMutex timelineMutex_;
     std::vector<LineEvent> timeline_;
 };
+
+// The indicator's own delay before each answer in PC mode (ACK to "pcmode",
+// the upload after "u", "ready" after "d", ACK to a download's EOT). The
+// simulated KX480 answers as soon as a request's last byte has arrived, and
+// the indicator is given no pause of its own there, so there is none to add.
+constexpr double kPcModeReplySeconds = 0;
+
+// The floor of one exchange: what the line and the indicator need, nothing
+// of the program's own. Every byte that crossed the line while the program
+// ran (t0 to t1, seconds, monotonic), both ways, at the line's bits a byte,
+// from the simulator's timeline; plus the indicator's own delays before its
+// answers, which the caller gives.
+struct LineFloor {
+    qint64 toIndicator = 0;   // bytes from the program
+    qint64 fromIndicator = 0; // bytes to the program
+    // Display frames that left before the program's first byte: they overlap
+    // its start and are not counted.
+    qint64 framesBefore = 0;
+    double lineSeconds = 0;
+    double replySeconds = 0;
+    double seconds() const { return lineSeconds + replySeconds; }
+};
+
+inline LineFloor lineFloor(const std::vector<PacedSimThread::LineEvent>& events, double t0, double t1, int baud,
+                           double replySeconds)
+{
+    LineFloor f;
+    bool programSpoke = false;
+    for (const auto& e : events) {
+        const double at = double(e.ns) / 1e9;
+        if (at < t0 || at > t1)
+            continue;
+        if (!e.toPc) {
+            programSpoke = true;
+            f.toIndicator += e.count;
+        } else if (!programSpoke) {
+            f.framesBefore += e.count;
+        } else {
+            f.fromIndicator += e.count;
+        }
+    }
+    f.lineSeconds = double(f.toIndicator + f.fromIndicator) * kBitsPerByte / baud;
+    f.replySeconds = replySeconds;
+    return f;
+}
 
 // Sends one block on a raw line and waits for the loader's ACK; the seconds
 // taken, or -1 when it did not come within 5 s.

@@ -1,31 +1,33 @@
 // dalmet-cli against the simulated KX480: a full upload, a full download and
 // a whole firmware update, each run as its own process and timed from start
 // to exit, so the program's start, opening the line and writing its files
-// are all counted. Each run is compared with the same floor as the windowed
-// program's benchmarks use:
-// - upload and download (as transfer_bench): the line time of every byte
-//   that went either way while the command ran (10 bits a byte) plus the
-//   100 ms ticks the exchange must wait for (one for an upload, two for a
-//   download);
-// - update (as bsl_update): 0.2 s to the entry block, 2 s after its ACK, per
-//   line the LineDelay plus one reply round trip measured by a plain client
-//   right before the run on the same simulator, the end block's round trip
-//   and the reload wait.
+// are all counted. Each run is compared with its floor, what the line and
+// the indicator need and nothing of the program's own:
+// - upload and download: the line time of every byte that crossed the line
+//   either way while the command ran (bits a byte from the line's settings,
+//   at the rate), counted on the simulator's line, plus the indicator's own
+//   delays before its answers (none: it answers each request at once);
+// - update: the same line time, plus the pauses the loader is given (0.2 s
+//   before the entry block, 2 s after its ACK, LineDelay after each line's
+//   ACK) and its reload (5.5 s after the end block's ACK).
+// Each run prints the floor's parts, so the sum can be checked by hand. A
+// ratio below 1 means the floor counts time the exchange does not need: the
+// bench says so and exits non-zero.
 // The simulator runs in a thread of this process with its line paced at the
-// chosen rate, so its byte counts are exact.
+// chosen rate and its display silent, so every byte on its line belongs to
+// the command.
 //
 //   cli_bench [--runs N] [--bauds 9600,115200] [--lines N] [--delays 10]
 //             [--jobs transfer,update] [--compare]
 //
 // --compare also runs transfer_bench and bsl_update (from this program's
 // folder) with the same rates, runs, lines and delays, and prints both
-// programs' median ratios side by side.
-#include "platform/SerialPort.h"
+// programs' medians side by side: the transfers' ratios (transfer_bench
+// takes the same floor), the update's total times (bsl_update has a floor
+// of its own).
 #include "BenchSupport.h"
 #include "link/PortSettings.h"
 #include "sim/SampleUpdateFile.h"
-#include "update/BslBlocks.h"
-#include "update/UpdateDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,19 +45,25 @@
 #include <map>
 
 using namespace dalmet;
-using bench::bothWays;
-using bench::kBitsPerByte;
-using bench::kTickSeconds;
+using bench::LineFloor;
+using bench::lineFloor;
 using bench::median;
 using bench::nowSeconds;
 using bench::writePortIni;
 
 namespace {
 
+// The update's pauses as the loader is given them, and its reload (seconds).
+constexpr double kBeforeEntrySeconds = 0.2;
+constexpr double kAfterEntrySeconds = 2.0;
+constexpr double kReloadSeconds = 5.5;
+// The simulated display, silent for the length of any run (one frame in 1000 s).
+constexpr double kSilentDisplay = 0.001;
+
 // A started simulator, stopped when it goes out of scope.
 struct Sim {
     explicit Sim(int baud)
-        : thread(baud)
+        : thread(baud, kSilentDisplay)
     {
         thread.start();
         thread.waitReady();
@@ -70,6 +78,8 @@ struct Sim {
 
 struct CliRun {
     bool ok = false;
+    double t0 = 0; // its start and its exit, seconds, monotonic
+    double t1 = 0;
     double seconds = 0;
     QString out;
     QString err;
@@ -84,10 +94,11 @@ CliRun runCli(const QString& home, const QStringList& args)
     p.setStandardInputFile(QProcess::nullDevice());
     const QString program = QStringLiteral(DALMET_BINARY_DIR "/dalmet-cli");
     CliRun r;
-    const double t0 = nowSeconds();
+    r.t0 = nowSeconds();
     p.start(program, args);
     const bool finished = p.waitForFinished(600000);
-    r.seconds = nowSeconds() - t0;
+    r.t1 = nowSeconds();
+    r.seconds = r.t1 - r.t0;
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     r.ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -98,13 +109,15 @@ CliRun runCli(const QString& home, const QStringList& args)
 }
 
 
-// The reply round trips of the protocol alone, on a fresh simulator.
-bool measureUpdateFloor(const QList<QByteArray>& lines, int baud, double* linesSeconds, double* endSeconds)
+// Says so when a run beat its floor; true then.
+bool wrongFloor(const QString& what, double ratio)
 {
-    Sim sim(baud);
-    if (!sim.thread.started())
+    if (ratio >= 1.0)
         return false;
-    return bench::protocolRoundTrips(sim.thread.devicePath(), lines, linesSeconds, endSeconds);
+    std::printf("  %s: ratio %.3f is below 1: the floor is wrong (it counts time the exchange does not need)\n",
+                qPrintable(what), ratio);
+    std::fprintf(stderr, "cli_bench: %s: ratio %.3f below 1, wrong floor\n", qPrintable(what), ratio);
+    return true;
 }
 
 QList<QByteArray> hexLines(const QByteArray& contents)
@@ -173,6 +186,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir home;
     bool allOk = true;
+    bool floorsOk = true;
 
     // What starting the program costs by itself, for reading the figures.
     {
@@ -182,12 +196,13 @@ int main(int argc, char** argv)
         std::printf("dalmet-cli start and exit (--version), median of 5: %.1f ms\n\n", 1000 * median(starts));
     }
 
-    // Median ratios, for the comparison: key "baud job".
-    std::map<QString, double> cliRatios;
+    // For the comparison, key "baud job": the transfers' median ratios, the
+    // update's median total seconds.
+    std::map<QString, double> cliFigures;
 
     if (jobs.contains(QStringLiteral("transfer"))) {
-        std::printf("%-8s %-9s %5s %10s %10s %8s %8s %8s\n", "baud", "transfer", "run", "total ms", "floor ms", "ratio",
-                    "over ms", "bytes");
+        std::printf("%-8s %-9s %4s %9s %9s %7s %8s | %7s %7s %9s %9s\n", "baud", "transfer", "run", "total ms",
+                    "floor ms", "ratio", "over ms", "to ind.", "from ind", "line ms", "replies");
         for (int baud : bauds) {
             Sim sim(baud);
             if (!sim.thread.started()) {
@@ -197,22 +212,33 @@ int main(int argc, char** argv)
             writePortIni(home.path(), sim.thread.devicePath(), baud);
             const QString stored = QDir(home.path()).filePath(QStringLiteral("bench.dat"));
             std::vector<double> ratios[2];
+            std::vector<LineFloor> floors[2];
             for (int run = 1; run <= runs; ++run) {
                 for (int which = 0; which < 2; ++which) {
                     const bool upload = which == 0;
-                    const qint64 before = bothWays(sim.thread.bytes());
+                    const char* job = upload ? "upload" : "download";
+                    sim.thread.takeTimeline();
                     // The plain download: the safe one (three exchanges) has its own benchmark.
                     const CliRun r = runCli(home.path(), upload ? QStringList{QStringLiteral("upload"), stored}
                                                                 : QStringList{QStringLiteral("download"),
                                                                               QStringLiteral("--no-backup"),
                                                                               QStringLiteral("--no-verify"), stored});
-                    const qint64 bytes = bothWays(sim.thread.bytes()) - before;
-                    const double floor = double(bytes) * kBitsPerByte / baud + (upload ? 1 : 2) * kTickSeconds;
+                    const LineFloor f =
+                        lineFloor(sim.thread.takeTimeline(), r.t0, r.t1, baud, bench::kPcModeReplySeconds);
+                    const double ratio = r.seconds / f.seconds();
                     allOk = allOk && r.ok;
-                    ratios[which].push_back(r.seconds / floor);
-                    std::printf("%-8d %-9s %5d %10.1f %10.1f %8.3f %8.1f %8lld%s\n", baud,
-                                upload ? "upload" : "download", run, 1000 * r.seconds, 1000 * floor, r.seconds / floor,
-                                1000 * (r.seconds - floor), static_cast<long long>(bytes), r.ok ? "" : "  (failed)");
+                    ratios[which].push_back(ratio);
+                    floors[which].push_back(f);
+                    std::printf("%-8d %-9s %4d %9.1f %9.1f %7.3f %8.1f | %7lld %7lld %9.1f %9.1f%s\n", baud, job, run,
+                                1000 * r.seconds, 1000 * f.seconds(), ratio, 1000 * (r.seconds - f.seconds()),
+                                static_cast<long long>(f.toIndicator), static_cast<long long>(f.fromIndicator),
+                                1000 * f.lineSeconds, 1000 * f.replySeconds, r.ok ? "" : "  (failed)");
+                    if (f.framesBefore > 0)
+                        std::printf("  (%lld display bytes before the command's first byte, not counted)\n",
+                                    static_cast<long long>(f.framesBefore));
+                    if (r.ok && wrongFloor(QStringLiteral("%1 %2 run %3").arg(baud).arg(QLatin1String(job)).arg(run),
+                                           ratio))
+                        floorsOk = false;
                     std::fflush(stdout);
                     // Let the indicator settle back to its display, as transfer_bench does.
                     QThread::msleep(300);
@@ -222,8 +248,13 @@ int main(int argc, char** argv)
                 std::vector<double> r = ratios[which];
                 std::sort(r.begin(), r.end());
                 const char* job = which == 0 ? "upload" : "download";
-                std::printf("%-8d %-9s median ratio %.3f, worst %.3f\n", baud, job, median(r), r.back());
-                cliRatios[QStringLiteral("%1 %2").arg(baud).arg(QLatin1String(job))] = median(r);
+                const LineFloor& f = floors[which].front();
+                std::printf("%-8d %-9s median ratio %.3f (lowest %.3f, worst %.3f); floor of run 1: %lld + %lld "
+                            "bytes x %d bits / %d baud = %.1f ms line + %.1f ms replies = %.1f ms\n",
+                            baud, job, median(r), r.front(), r.back(), static_cast<long long>(f.toIndicator),
+                            static_cast<long long>(f.fromIndicator), bench::kBitsPerByte, baud, 1000 * f.lineSeconds,
+                            1000 * f.replySeconds, 1000 * f.seconds());
+                cliFigures[QStringLiteral("%1 %2").arg(baud).arg(QLatin1String(job))] = median(r);
             }
         }
         std::printf("\n");
@@ -238,9 +269,13 @@ int main(int argc, char** argv)
             f.open(QIODevice::WriteOnly);
             f.write(contents);
         }
-        std::printf("update of %lld lines\n", static_cast<long long>(fileLines.size()));
-        std::printf("%-8s %-10s %10s %10s %8s %14s\n", "baud", "LineDelay", "total s", "floor s", "ratio",
-                    "over/line ms");
+        const qsizetype n = fileLines.size();
+        std::printf("update of %lld lines; floor = line + pauses (%.1f s before the entry block, %.1f s after its "
+                    "ACK, LineDelay after each of the %lld lines) + reload %.1f s\n",
+                    static_cast<long long>(n), kBeforeEntrySeconds, kAfterEntrySeconds, static_cast<long long>(n),
+                    kReloadSeconds);
+        std::printf("%-8s %-9s %9s %9s %7s %12s | %7s %7s %9s %9s %9s\n", "baud", "LineDelay", "total s",
+                    "floor s", "ratio", "over/line ms", "to ind.", "from ind", "line s", "pauses s", "reload s");
         for (int baud : bauds) {
             for (int delay : delays) {
                 {
@@ -248,29 +283,32 @@ int main(int argc, char** argv)
                     ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
                     ini.write(QStringLiteral("[BSL]\r\nLineDelay=%1\r\n").arg(delay).toLocal8Bit());
                 }
-                std::vector<double> ratios;
+                const double pauses = kBeforeEntrySeconds + kAfterEntrySeconds + double(n) * delay / 1000.0;
+                std::vector<double> ratios, totals;
                 for (int run = 1; run <= qMin(runs, 3); ++run) {
-                    double linesSeconds = 0;
-                    double endSeconds = 0;
-                    if (!measureUpdateFloor(fileLines, baud, &linesSeconds, &endSeconds)) {
-                        std::fprintf(stderr, "cli_bench: could not measure the reply round trips\n");
-                        return 1;
-                    }
-                    const double floor = 0.2 + 2.0 + fileLines.size() * (delay / 1000.0) + linesSeconds + endSeconds
-                        + kReloadWaitTicks * kTickMs / 1000.0;
                     Sim sim(baud);
                     writePortIni(home.path(), sim.thread.devicePath(), baud);
+                    sim.thread.takeTimeline();
                     const CliRun r = runCli(home.path(), {QStringLiteral("update"), hex});
+                    // The loader answers each block at once.
+                    const LineFloor f = lineFloor(sim.thread.takeTimeline(), r.t0, r.t1, baud, 0);
+                    const double floor = f.seconds() + pauses + kReloadSeconds;
                     const bool ok = r.ok && r.out.contains(QStringLiteral("Transfer Complete!!"));
                     allOk = allOk && ok;
                     ratios.push_back(r.seconds / floor);
-                    std::printf("%-8d %-10d %10.2f %10.2f %8.3f %14.3f%s\n", baud, delay, r.seconds, floor,
-                                r.seconds / floor, 1000.0 * (r.seconds - floor) / fileLines.size(),
-                                ok ? "" : "  (failed)");
+                    totals.push_back(r.seconds);
+                    std::printf("%-8d %-9d %9.2f %9.2f %7.3f %12.3f | %7lld %7lld %9.3f %9.3f %9.1f%s\n", baud, delay,
+                                r.seconds, floor, r.seconds / floor, 1000.0 * (r.seconds - floor) / double(n),
+                                static_cast<long long>(f.toIndicator), static_cast<long long>(f.fromIndicator),
+                                f.lineSeconds, pauses, kReloadSeconds, ok ? "" : "  (failed)");
+                    if (ok && wrongFloor(QStringLiteral("%1 update %2 run %3").arg(baud).arg(delay).arg(run),
+                                         r.seconds / floor))
+                        floorsOk = false;
                     std::fflush(stdout);
                 }
-                std::printf("%-8d update %d median ratio %.3f\n", baud, delay, median(ratios));
-                cliRatios[QStringLiteral("%1 update %2").arg(baud).arg(delay)] = median(ratios);
+                std::printf("%-8d update %d median ratio %.3f, median total %.2f s\n", baud, delay, median(ratios),
+                            median(totals));
+                cliFigures[QStringLiteral("%1 update %2").arg(baud).arg(delay)] = median(totals);
             }
         }
         std::printf("\n");
@@ -308,7 +346,7 @@ int main(int argc, char** argv)
                                                     QStringLiteral("--delays"), join(delays)});
                     std::printf("%s", qPrintable(out));
                     static const QRegularExpression row(
-                        QStringLiteral("^(\\d+)\\s+[0-9.]+\\s+[0-9.]+\\s+([0-9.]+)\\s"),
+                        QStringLiteral("^(\\d+)\\s+([0-9.]+)\\s+[0-9.]+\\s+[0-9.]+\\s"),
                         QRegularExpression::MultilineOption);
                     for (auto it = row.globalMatch(out); it.hasNext();) {
                         const auto m = it.next();
@@ -322,8 +360,9 @@ int main(int argc, char** argv)
             }
             std::printf("\n");
         }
+        std::printf("transfers: median ratios to the same floor; update: median total seconds\n");
         std::printf("%-22s %12s %12s %12s\n", "job", "dalmet-cli", "windowed", "difference");
-        for (const auto& [key, cli] : cliRatios) {
+        for (const auto& [key, cli] : cliFigures) {
             const auto w = windowed.find(key);
             if (w == windowed.end() || w->second <= 0) {
                 std::printf("%-22s %12.3f %12s\n", qPrintable(key), cli, "-");
@@ -331,10 +370,12 @@ int main(int argc, char** argv)
             }
             const double diff = 100.0 * (cli - w->second) / w->second;
             // The goal is no cost above the windowed program's: a command that
-            // ends sooner than it, relative to the same floor, meets it.
+            // ends sooner than it meets it.
             std::printf("%-22s %12.3f %12.3f %+11.1f%%%s\n", qPrintable(key), cli, w->second, diff,
                         diff <= 2.0 ? (diff < -2.0 ? "  (faster)" : "") : "  (more than 2% slower)");
         }
     }
-    return allOk ? 0 : 1;
+    if (!floorsOk)
+        std::printf("A run beat its floor: the floor is wrong.\n");
+    return allOk && floorsOk ? 0 : 1;
 }

@@ -1,13 +1,16 @@
 // dalmet-cli's safe download (read, backup, download, read back, compare)
 // against the simulated KX480 on a paced line, timed from the program's
 // start to its exit, against its floor: the line time of every byte that
-// went either way while it ran (10 bits a byte) plus the indicator's own
-// reply delays, as the simulator applied them (from the last byte of a
-// request on the line to the first byte of its answer). Where the rest goes
-// is taken from the line's timeline: the program's start until its first
-// byte, its turnarounds (from an answer until its next byte), and its close
-// and exit after the last byte. Goal: within 1.10x of the floor at 9600 and
-// 115200.
+// went either way while it ran (bits a byte from the line's settings, at the
+// rate) plus the indicator's own delays before its answers (none: it answers
+// each request at once). Where the rest goes is taken from the line's
+// timeline: the program's start until its first byte, the simulator's
+// latency in answering (from the last byte of a request on the line to the
+// first byte of its answer: the test rig's, not the indicator's, so not in
+// the floor), the program's turnarounds (from an answer until its next
+// byte), and its close and exit after the last byte. A ratio below 1 means
+// the floor is wrong: the bench says so and exits non-zero. Goal: within
+// 1.10x of the floor at 9600 and 115200.
 //
 // With --ser2net MODE the same runs follow with ser2net between the
 // simulator's pseudo-terminal and the program (`--device rfc2217://...` or
@@ -67,12 +70,12 @@ Run runCli(const QString& home, const QStringList& args)
 struct Split {
     qint64 bytes = 0;
     double line = 0;       // line time of every byte, both ways
-    double indicator = 0;  // the indicator's reply delays
+    double simulator = 0;  // the simulator's latency in answering
     double startUp = 0;    // program start until its first byte
     double pcTurns = 0;    // from an answer (or its own last byte) until the program's next byte
     int turns = 0;
     double exit = 0;       // the last byte until the program's exit
-    double floor() const { return line + indicator; }
+    double floor() const { return line + bench::kPcModeReplySeconds; }
 };
 
 Split split(const std::vector<bench::PacedSimThread::LineEvent>& events, const Run& run, int baud)
@@ -87,13 +90,18 @@ Split split(const std::vector<bench::PacedSimThread::LineEvent>& events, const R
             continue;
         const double start = end - double(e.count) * byteSeconds;
         const double gap = std::max(0.0, start - prevEnd);
-        s.bytes += e.count;
         if (prev < 0 && e.toPc)
-            continue; // a display frame before the program's first byte: its start-up goes on
+            continue; // a display frame before the program's first byte overlaps its start: not counted
+        s.bytes += e.count;
         if (prev < 0) {
             s.startUp += gap;
         } else if (e.toPc) {
-            s.indicator += gap; // the indicator answering, or between its own pieces
+            // The simulator answering (its thread waking, its timer's rounding).
+            // Between the pieces of one answer there is nothing to add: the
+            // simulator writes each byte once its line time has passed, so a
+            // piece that seems to start late only shows when the write landed.
+            if (prev == 0)
+                s.simulator += gap;
         } else {
             s.pcTurns += gap;
             s.turns += gap > 0 && prev == 1;
@@ -118,7 +126,8 @@ bool measureAt(int baud, int runs, const bench::Ser2netPeer::Mode* server)
                                  : QString::number(baud);
     const QByteArray name = label.toLocal8Bit();
     QTemporaryDir home;
-    bench::PacedSimThread sim(baud);
+    // The display silent (one frame in 1000 s): every byte on the line is the program's exchange.
+    bench::PacedSimThread sim(baud, 0.001);
     sim.start();
     sim.waitReady();
     if (!sim.started()) {
@@ -140,7 +149,7 @@ bool measureAt(int baud, int runs, const bench::Ser2netPeer::Mode* server)
     }
     const QString file = QDir(home.path()).filePath(QStringLiteral("bench.dat"));
     bool allOk = runCli(home.path(), device + QStringList{QStringLiteral("upload"), file}).ok;
-    std::vector<double> ratios, totals, floors, starts, turns, exits, indicators;
+    std::vector<double> ratios, totals, floors, starts, turns, exits, simulators;
     for (int run = 1; allOk && run <= runs; ++run) {
         sim.takeTimeline();
         const Run r = runCli(home.path(), device + QStringList{QStringLiteral("download"), file});
@@ -153,19 +162,23 @@ bool measureAt(int baud, int runs, const bench::Ser2netPeer::Mode* server)
         starts.push_back(sp.startUp);
         turns.push_back(sp.pcTurns);
         exits.push_back(sp.exit);
-        indicators.push_back(sp.indicator);
+        simulators.push_back(sp.simulator);
         std::printf("%-15s %4d %9.1f %9.1f %7.3f %6lld | %9.1f %9.1f %9.1f %6.1f/%-2d %9.1f%s\n", name.constData(),
                     run, 1000 * total, 1000 * sp.floor(), total / sp.floor(), static_cast<long long>(sp.bytes),
-                    1000 * sp.line, 1000 * sp.indicator, 1000 * sp.startUp, 1000 * sp.pcTurns, sp.turns,
+                    1000 * sp.line, 1000 * sp.simulator, 1000 * sp.startUp, 1000 * sp.pcTurns, sp.turns,
                     1000 * sp.exit, r.ok ? "" : "  (failed)");
+        if (r.ok && total < sp.floor()) {
+            std::printf("  ratio below 1: the floor is wrong (it counts time the exchange does not need)\n");
+            allOk = false;
+        }
     }
     if (!ratios.empty()) {
         const double m = median(ratios);
         std::printf("%-15s median: total %.1f ms, floor %.1f ms, ratio %.3f (goal %.2f: %s); start %.1f ms, "
-                    "turns %.1f ms, exit %.1f ms, indicator %.1f ms\n\n",
+                    "turns %.1f ms, exit %.1f ms, simulator %.1f ms\n\n",
                     name.constData(), 1000 * median(totals), 1000 * median(floors), m, kGoal,
                     m <= kGoal ? "met" : "NOT met", 1000 * median(starts), 1000 * median(turns), 1000 * median(exits),
-                    1000 * median(indicators));
+                    1000 * median(simulators));
     }
     peer.stop();
     sim.quit();
@@ -195,7 +208,7 @@ int main(int argc, char** argv)
 
     bool allOk = true;
     std::printf("%-15s %4s %9s %9s %7s %6s | %9s %9s %9s %9s %9s\n", "baud", "run", "total ms", "floor ms",
-                "ratio", "bytes", "line ms", "indic. ms", "start ms", "turns ms", "exit ms");
+                "ratio", "bytes", "line ms", "sim. ms", "start ms", "turns ms", "exit ms");
     for (const int baud : bauds)
         allOk = measureAt(baud, runs, nullptr) && allOk;
     if (overServer)

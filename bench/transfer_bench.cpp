@@ -2,10 +2,13 @@
 // two custom outputs) from the parameter editor against the simulated KX480,
 // which runs in a thread of its own and lets every byte take as long as it
 // would on a real line at the chosen rate. Each run is compared with its
-// floor: the line time of every byte that went either way before the
-// transfer ended (10 bits a byte) plus the ParameterTimer ticks (100 ms) the
-// exchange must wait for: one for an upload ("u"), two for a download ("d",
-// then the text after "ready").
+// floor, what the line and the indicator need: the line time of every byte
+// that crossed the line either way before the transfer ended (bits a byte
+// from the line's settings, at the rate), counted on the simulator's line,
+// plus the indicator's own delays before its answers (none: it answers each
+// request at once). The program's waits for its ParameterTimer ticks are its
+// own and are not in the floor. A ratio below 1 means the floor is wrong:
+// the bench says so and exits non-zero.
 //
 //   transfer_bench [--runs N] [--bauds 9600,115200]
 #include "BenchSupport.h"
@@ -28,8 +31,8 @@
 #include <cstdio>
 
 using namespace dalmet;
-using bench::kBitsPerByte;
-using bench::kTickSeconds;
+using bench::LineFloor;
+using bench::lineFloor;
 using bench::nowSeconds;
 
 namespace {
@@ -49,12 +52,6 @@ bool waitFor(const std::function<bool()>& done, int ms)
     return done();
 }
 
-struct Measured {
-    bool ok = false;
-    double seconds = 0;
-    double floor = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,10 +68,12 @@ int main(int argc, char** argv)
     ScriptedPrompter prompts;
     PrompterGuard guard(&prompts);
     bool allOk = true;
-    std::printf("%-8s %-9s %5s %10s %10s %8s %8s\n", "baud", "transfer", "run", "total ms", "floor ms", "ratio",
-                "bytes");
+    bool floorsOk = true;
+    std::printf("%-8s %-9s %4s %9s %9s %7s | %7s %7s %9s %9s\n", "baud", "transfer", "run", "total ms", "floor ms",
+                "ratio", "to ind.", "from ind", "line ms", "replies");
     for (int baud : bauds) {
-        bench::PacedSimThread sim(baud);
+        // The display silent (one frame in 1000 s): every byte on the line is the transfer's.
+        bench::PacedSimThread sim(baud, 0.001);
         sim.start();
         sim.waitReady();
         if (!sim.started()) {
@@ -88,6 +87,11 @@ int main(int argc, char** argv)
         connectPortDialog(*main, *ports);
         ports->ComNo->setText(QStringLiteral("1"));
         ports->BaudRate->setCurrentIndex(baudItems().indexOf(QString::number(baud)));
+        // The line format the floor counts (the dialog's own default is even parity).
+        const bench::LineFormat line = bench::kLineFormat;
+        ports->Parity->setCurrentIndex(parityItems().indexOf(line.parity ? QStringLiteral("Even") : QStringLiteral("None")));
+        ports->DataBits->setCurrentIndex(dataBitsItems().indexOf(QString::number(line.dataBits)));
+        ports->StopBits->setCurrentIndex(stopBitsItems().indexOf(QString::number(line.stopBits)));
         ports->Device->setEditText(sim.devicePath());
         ports->CustomOutputs = 2;
         TParameterForm* editor = makeEditor(*main);
@@ -109,25 +113,26 @@ int main(int argc, char** argv)
             for (int which = 0; which < 2; ++which) {
                 const bool upload = which == 0;
                 const QString end = upload ? QStringLiteral("Upload Complete!") : QStringLiteral("Download complete!");
-                const auto [sent0, received0] = sim.bytes();
+                sim.takeTimeline();
                 const double t0 = nowSeconds();
                 if (upload)
                     editor->FileUploadClick();
                 else
                     editor->FileDownloadClick(); // "Existing KX480 settings will be lost?" answers Yes
                 const bool done = waitFor([&] { return editor->transferStatusLines().contains(end); }, 60000);
-                const double seconds = nowSeconds() - t0;
-                const auto [sent1, received1] = sim.bytes();
-                const qint64 bytes = (sent1 - sent0) + (received1 - received0);
-                Measured m;
-                m.ok = done;
-                m.seconds = seconds;
-                m.floor = double(bytes) * kBitsPerByte / baud + (upload ? 1 : 2) * kTickSeconds;
+                const double t1 = nowSeconds();
+                const LineFloor f = lineFloor(sim.takeTimeline(), t0, t1, baud, bench::kPcModeReplySeconds);
+                const double ratio = (t1 - t0) / f.seconds();
                 allOk = allOk && done;
-                ratios[which].push_back(m.seconds / m.floor);
-                std::printf("%-8d %-9s %5d %10.1f %10.1f %8.3f %8lld%s\n", baud, upload ? "upload" : "download", run,
-                            1000 * m.seconds, 1000 * m.floor, m.seconds / m.floor, static_cast<long long>(bytes),
-                            done ? "" : "  (did not complete)");
+                ratios[which].push_back(ratio);
+                std::printf("%-8d %-9s %4d %9.1f %9.1f %7.3f | %7lld %7lld %9.1f %9.1f%s\n", baud,
+                            upload ? "upload" : "download", run, 1000 * (t1 - t0), 1000 * f.seconds(), ratio,
+                            static_cast<long long>(f.toIndicator), static_cast<long long>(f.fromIndicator),
+                            1000 * f.lineSeconds, 1000 * f.replySeconds, done ? "" : "  (did not complete)");
+                if (done && ratio < 1.0) {
+                    std::printf("  ratio below 1: the floor is wrong (it counts time the exchange does not need)\n");
+                    floorsOk = false;
+                }
                 std::fflush(stdout);
                 if (upload && done) {
                     prompts.files.push_back(stored);
@@ -150,5 +155,7 @@ int main(int argc, char** argv)
         sim.quit();
         sim.wait();
     }
-    return allOk ? 0 : 1;
+    if (!floorsOk)
+        std::fprintf(stderr, "transfer_bench: a run beat its floor: the floor is wrong\n");
+    return allOk && floorsOk ? 0 : 1;
 }

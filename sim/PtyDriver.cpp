@@ -147,12 +147,17 @@ void PtyDriver::take(const QByteArray& bytes, qint64 carriedNs)
         onLineBytes(false, bytes.size(), carriedNs);
     Q_EMIT received(bytes);
     const BootLoader::Output out = boot_.feed(bytes, monotonicNs() / 1000000);
-    if (!out.reply.isEmpty())
-        writeNow(out.reply);
     if (boot_.lineDropped()) {
-        stop(); // the line-drop fault: to the PC the device vanishes
+        // The line-drop fault: what the loader answered before it goes out at
+        // once, then to the PC the device vanishes.
+        if (!out.reply.isEmpty())
+            writeNow(out.reply);
+        stop();
         return;
     }
+    // The loader's answers take their time on a paced line like every other byte.
+    if (!out.reply.isEmpty())
+        queueOutput(out.reply, 0);
     if (!out.passThrough.isEmpty())
         indicator_.receive(out.passThrough);
 }

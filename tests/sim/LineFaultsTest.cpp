@@ -6,6 +6,7 @@
 #include "sim/PtyDriver.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +132,34 @@ TEST(DeviceNameTest, ALineDroppedByTheLoaderComesBackWithTheLoaderOutOfIt)
     EXPECT_EQ(driver.bootLoader().faults.dropAtBlock, -1) << "a fault that struck once";
     EXPECT_EQ(driver.bootLoader().faults.nakTimes[3], 2) << "other faults stay";
     EXPECT_TRUE(QFileInfo::exists(name.path()));
+    ::close(pc);
+}
+
+} // namespace
+
+namespace {
+
+// On a paced line the loader's ACK takes its own byte time after the block
+// has arrived, as a real line's would: at 300 baud the entry block's six
+// bytes and the ACK take 7 x 33.3 ms.
+TEST(PacedLine, TheLoadersAnswerTakesItsByteTimeAfterTheBlock)
+{
+    PtyDriver driver;
+    driver.setBaud(300);
+    driver.setPaced(true);
+    driver.setFrameRate(0.01); // no display frame during the test
+    ASSERT_TRUE(driver.start());
+    const int pc = ::open(QFile::encodeName(driver.devicePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(pc, 0);
+    const QByteArray entry("\x02" "BSL" "\x03" "\xDC");
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(::write(pc, entry.constData(), size_t(entry.size())), entry.size());
+    char b = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ::read(pc, &b, 1) == 1; }, kDeadlineMs));
+    const qint64 ms = t.elapsed();
+    EXPECT_EQ(b, 0x06);
+    EXPECT_GE(ms, 233) << "six bytes in and the ACK out, at 300 baud";
     ::close(pc);
 }
 
