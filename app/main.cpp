@@ -5,6 +5,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Prompter.h"
 #include "platform/TerminationRequest.h"
+#include "platform/gui/FirstShown.h"
 #include "platform/gui/WidgetPrompter.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/Forms.h"
@@ -93,9 +94,9 @@ int main(int argc, char** argv)
         // and the link starts on its first activation.
         main->activateWindow();
         if (qEnvironmentVariableIsSet("DALMET_BENCH_STARTUP")) {
-            // For the start-up benchmark: report once the window has been shown
-            // and painted, then leave.
-            QTimer::singleShot(0, main, [] {
+            // For the start-up benchmark: report once the window is on the
+            // screen and painted, then leave.
+            dalmet::whenFirstShown(main, [] {
                 std::printf("shown peak_rss_kb=%lld\n", static_cast<long long>(dalmet::console::peakMemoryKiB()));
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
