@@ -1,7 +1,6 @@
 // Program entry: one running copy, the five windows in their order, the
 // program-wide exception policy, and SIGTERM taken as a close. Arguments are
 // ignored; the exit code is 0 on every path.
-#include "platform/Console.h"
 #include "platform/InstanceLock.h"
 #include "platform/Prompter.h"
 #include "platform/TerminationRequest.h"
@@ -11,8 +10,6 @@
 #include "ui/Forms.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -96,11 +93,7 @@ int main(int argc, char** argv)
         if (qEnvironmentVariableIsSet("DALMET_BENCH_STARTUP")) {
             // For the start-up benchmark: report once the window is on the
             // screen and painted, then leave.
-            dalmet::whenFirstShown(main, [] {
-                std::printf("shown peak_rss_kb=%lld\n", static_cast<long long>(dalmet::console::peakMemoryKiB()));
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+            dalmet::reportWhenFirstShown(main);
         }
         app.exec();
     } catch (const std::exception& e) {

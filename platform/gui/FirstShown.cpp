@@ -1,10 +1,14 @@
 #include "platform/gui/FirstShown.h"
 
+#include "platform/Console.h"
+
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
 
 namespace dalmet {
 
@@ -60,6 +64,16 @@ private:
 void whenFirstShown(QWidget* window, std::function<void()> done)
 {
     new FirstShownWatch(window, std::move(done));
+}
+
+void reportWhenFirstShown(QWidget* window)
+{
+    whenFirstShown(window, [] {
+        std::printf("shown peak_rss_kb=%lld cpu_ms=%.1f\n", static_cast<long long>(console::peakMemoryKiB()),
+                    console::processorTimeMs());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
 }
 
 } // namespace dalmet

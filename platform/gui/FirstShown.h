@@ -13,4 +13,9 @@ namespace dalmet {
 // while it is exposed has been flushed. Call it before or right after show().
 void whenFirstShown(QWidget* window, std::function<void()> done);
 
+// For the start-up benchmark: once the window is first shown, prints
+// "shown peak_rss_kb=N cpu_ms=T" (the peak memory and the processor time
+// used so far) on standard output and leaves the message loop.
+void reportWhenFirstShown(QWidget* window);
+
 } // namespace dalmet
