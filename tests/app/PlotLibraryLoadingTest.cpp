@@ -58,6 +58,9 @@ protected:
         o.waiter = &waiter;
         o.semaphoreName = QStringLiteral("dalmet-plot-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         forms = createForms(o);
+        // The shown window starts the link; with no indicator it would ask
+        // for the port settings in a modal dialog.
+        forms->main->showPortDialog = [] {};
     }
     void TearDown() override { setTrendPlotModuleFolders({QStringLiteral(DALMET_BINARY_DIR)}); }
 
