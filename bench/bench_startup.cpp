@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     env.insert("DALMET_PROMPTS", "stderr");
     env.insert("DALMET_BENCH_STARTUP", "1");
     Program dalmet{"Dalmet", dalmetPath, {}, {}};
-    Program bare{"bare QMainWindow", QStringLiteral(DALMET_BINARY_DIR "/bench/bench_bare_window"), {}, {}};
+    Program bare{"bare QMainWindow", QStringLiteral(DALMET_BINARY_DIR "/bench/bare/bench_bare_window"), {}, {}};
     // Run 0 of each warms the file cache and is not counted; then turn about,
     // the one to go first changing each round.
     for (int i = 0; i <= runs; ++i) {
