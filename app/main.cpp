@@ -1,17 +1,15 @@
 // Program entry: one running copy, the five windows in their order, the
 // program-wide exception policy, and SIGTERM taken as a close. Arguments are
 // ignored; the exit code is 0 on every path.
-#include "platform/Console.h"
 #include "platform/InstanceLock.h"
 #include "platform/Prompter.h"
 #include "platform/TerminationRequest.h"
+#include "platform/gui/FirstShown.h"
 #include "platform/gui/WidgetPrompter.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/Forms.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -93,13 +91,9 @@ int main(int argc, char** argv)
         // and the link starts on its first activation.
         main->activateWindow();
         if (qEnvironmentVariableIsSet("DALMET_BENCH_STARTUP")) {
-            // For the start-up benchmark: report once the window has been shown
-            // and painted, then leave.
-            QTimer::singleShot(0, main, [] {
-                std::printf("shown peak_rss_kb=%lld\n", static_cast<long long>(dalmet::console::peakMemoryKiB()));
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+            // For the start-up benchmark: report once the window is on the
+            // screen and painted, then leave.
+            dalmet::reportWhenFirstShown(main);
         }
         app.exec();
     } catch (const std::exception& e) {

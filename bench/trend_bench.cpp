@@ -27,6 +27,7 @@
 #include "ui/Forms.h"
 #include "ui/Main.h"
 #include "ui/trend/TrendChartView.h"
+#include "ui/trend/TrendPlotLoader.h"
 #include "ui/trend/TrendWindow.h"
 
 #include <QApplication>
@@ -257,6 +258,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     bench::windowedEnvironment(home);
     QApplication app(argc, argv);
+    // The plot module of this build, beside the programs.
+    dalmet::setTrendPlotModuleFolders({QStringLiteral(DALMET_BINARY_DIR)});
 
     int seconds = 60;
     const QStringList args = app.arguments();

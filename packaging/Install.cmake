@@ -6,6 +6,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
 
 set(DALMET_PROGRAMS dalmet dalmet-cli kx480sim)
 install(TARGETS ${DALMET_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The trend's plot module, loaded by dalmet when a trend window first opens;
+# dalmet finds it from its own folder by the relative path to this one.
+install(TARGETS dalmet_trendplot LIBRARY DESTINATION ${DALMET_TREND_PLOT_INSTALL_DIR})
 # A stripped install (the package's) also drops the compiler's version notes,
 # as Debian's own strip does; plain strip keeps them.
 install(CODE "

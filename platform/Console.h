@@ -27,4 +27,9 @@ void resetInterruptions();
 // The process's peak resident memory in KiB; -1 where the system does not say.
 qint64 peakMemoryKiB();
 
+// The processor time the process has used so far (all its threads, user and
+// system), in milliseconds; -1 where the system does not say. On a busy
+// machine the fairer measure of work than the time that passed.
+double processorTimeMs();
+
 } // namespace dalmet::console

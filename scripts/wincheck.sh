@@ -27,7 +27,9 @@ flags=(--target=x86_64-w64-mingw32 -std=c++20 -Wall -Wextra -Wno-unused-command-
   -isystem "$mingw_cxx" -isystem "$mingw_cxx/x86_64-w64-mingw32"
   -I"$root/scripts/wincheck/shim" -I"$root"
   # what the build defines for dalmet-cli
-  '-DDALMET_VERSION="0"')
+  '-DDALMET_VERSION="0"'
+  # and for the trend plot's loader (its module's file name, and the way from bin/ to it)
+  '-DDALMET_TREND_PLOT_FILE="dalmet_trendplot.dll"' '-DDALMET_TREND_PLOT_FROM_BIN="../lib/dalmet"')
 for m in "" QtCore QtGui QtWidgets QtSerialPort QtNetwork QtCharts; do flags+=(-isystem "$qt/$m"); done
 
 sources=$(cd "$root" && git ls-files -co --exclude-standard -- \

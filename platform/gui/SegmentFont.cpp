@@ -5,9 +5,19 @@
 
 namespace dalmet {
 
+namespace {
+const QString kFamily = QStringLiteral("DSEG7 Classic");
+} // namespace
+
 QFont segmentFont(int pixelSize)
 {
     static const QString family = [] {
+        // Installed (fonts-dseg): the system's font list has it. Adding the
+        // file again as an application font would throw away the whole font
+        // list, to be read again at the first text drawn: a few milliseconds
+        // of every start.
+        if (QFontDatabase::styles(kFamily).contains(QStringLiteral("Bold")))
+            return kFamily;
         const QStringList candidates{
             QStringLiteral("/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf"),
             QStringLiteral("/usr/local/share/fonts/DSEG7Classic-Bold.ttf"),

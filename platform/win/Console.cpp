@@ -54,4 +54,16 @@ qint64 peakMemoryKiB()
     return qint64(counters.PeakWorkingSetSize / 1024);
 }
 
+double processorTimeMs()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return -1;
+    // Both in units of 100 ns.
+    const auto ticks = [](const FILETIME& t) {
+        return double((quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 1e4;
+}
+
 } // namespace dalmet::console

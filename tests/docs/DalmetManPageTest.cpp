@@ -35,7 +35,7 @@ TEST(DalmetManPage, NamesEveryFileAndEnvironmentVariable)
                              "48207.PDF", "Adobe.Ini", "bsl.Ini", "NoPrint.cmd", "loghex.dta", "view.log",
                              "keep.going", "$XDG_CONFIG_HOME/Norvane Scales/ADOBE.INI",
                              "$XDG_RUNTIME_DIR/Norvane Scales Dalmet", "/usr/share/dalmet/48207.PDF",
-                             "/usr/lib/udev/rules.d/70-dalmet-kx480.rules"})
+                             "/usr/lib/dalmet/libdalmet_trendplot.so", "/usr/lib/udev/rules.d/70-dalmet-kx480.rules"})
         EXPECT_TRUE(describesItem(files, QString::fromLatin1(file))) << "FILES does not describe " << file;
     EXPECT_TRUE(files.contains(QStringLiteral("~/.local/share/Dalmet")));
 

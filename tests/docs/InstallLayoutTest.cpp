@@ -48,7 +48,7 @@ QTemporaryDir* InstallLayout::prefix = nullptr;
 
 TEST_F(InstallLayout, EveryFileAtItsPlace)
 {
-    const QStringList expected{
+    QStringList expected{
         "bin/dalmet",
         "bin/dalmet-cli",
         "bin/kx480sim",
@@ -67,6 +67,10 @@ TEST_F(InstallLayout, EveryFileAtItsPlace)
         "share/man/man1/kx480sim.1.gz",
         "share/metainfo/com.norvanescales.dalmet.metainfo.xml",
     };
+    // Under the library folder, which a distribution names ("lib/x86_64-linux-gnu").
+    const QString plotModule = QStringLiteral(DALMET_TREND_PLOT_INSTALL_DIR "/libdalmet_trendplot.so");
+    expected << plotModule;
+    expected.sort();
     QStringList installed;
     QDirIterator it(prefix->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())

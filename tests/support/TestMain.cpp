@@ -2,6 +2,8 @@
 // QCoreApplication for the logic's, and a private program folder so that no
 // test touches a user's files.
 #ifdef DALMET_TEST_WIDGETS
+#include "ui/trend/TrendPlotLoader.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -23,6 +25,10 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     TestApplication app(argc, argv);
+#ifdef DALMET_TEST_WIDGETS
+    // The trend's plot module of this build, never an installed one.
+    dalmet::setTrendPlotModuleFolders({QStringLiteral(DALMET_BINARY_DIR)});
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

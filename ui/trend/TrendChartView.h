@@ -6,12 +6,14 @@
 // A drag with the left mouse button picks a stretch to zoom into; a click
 // places a cursor on the reading under it, a right click takes the cursors
 // away; the reading under the mouse is shown beside it.
-// Drawn with Qt Charts, kept inside this widget so that nothing above it
-// needs the plotting library's headers.
+// Drawn by the plot module (Qt Charts), loaded when the first one is made;
+// without the module the plot's place says what is missing, and the rest of
+// the trend window works on.
 #include <QRectF>
 #include <QWidget>
 
-class TrendPlot;
+class QLabel;
+class TrendPlotSurface;
 namespace dalmet::trend {
 class TrendSession;
 }
@@ -43,8 +45,11 @@ public:
     // height of the whole plot.
     QRectF plotArea() const;
     double plotHeight() const;
-    // The widget that takes the mouse.
+    // The widget that takes the mouse (null without the plot module).
     QWidget* plotWidget() const;
+    // What shows in the plot's place when the module could not be loaded;
+    // empty when the plot is there.
+    QString missingPlotText() const;
     // What is shown beside the mouse ("14:03:07.412  12.50 kg"); empty when
     // no reading is under it.
     QString hoverText() const;
@@ -58,5 +63,11 @@ Q_SIGNALS:
     void cursorsCleared();
 
 private:
-    TrendPlot* plot_;
+    TrendPlotSurface* plot_ = nullptr;
+    QLabel* missing_ = nullptr;
+    const dalmet::trend::TrendSession* session_ = nullptr;
+    int drawnPoints_ = 0;
+    int drawnLines_ = 0;
+    int renders_ = 0;
+    QString otherUnitNote_;
 };
