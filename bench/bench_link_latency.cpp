@@ -15,7 +15,7 @@
 //   bench_link_latency [--seconds N] [--rate FRAMES_PER_S] [--rounds N] [--ser2net raw|rfc2217]
 //                                          (default 30 s, 20/s, 1 round, no ser2net)
 #include "BenchSupport.h"
-#include "Ser2netPeer.h"
+#include "sim/Ser2netServer.h"
 #include "sim/PtyDriver.h"
 #include "ui/ComPorts.h"
 #include "ui/Forms.h"
@@ -100,7 +100,7 @@ struct Figures {
 // One measured run against a fresh simulator; `server` (when given) is
 // started on the simulator's pseudo-terminal and the window is pointed at it.
 // False when the simulator, the server or the link did not come up.
-bool measure(int seconds, double rate, const bench::Ser2netPeer::Mode* server, Figures* out)
+bool measure(int seconds, double rate, const kx480::Ser2netServer::Mode* server, Figures* out)
 {
     {
         // The simulator numbers its frames from 1 again: no time of the
@@ -115,7 +115,7 @@ bool measure(int seconds, double rate, const bench::Ser2netPeer::Mode* server, F
         QThread::msleep(5);
     if (sim.path.isEmpty())
         return false;
-    bench::Ser2netPeer peer;
+    kx480::Ser2netServer peer;
     if (server) {
         QString why;
         // Raw mode keeps ser2net's own line settings: those of the window's.
@@ -138,7 +138,7 @@ bool measure(int seconds, double rate, const bench::Ser2netPeer::Mode* server, F
         ports->NetworkChoice->setChecked(true);
         ports->Host->setText(QStringLiteral("127.0.0.1"));
         ports->TcpPort->setText(QString::number(peer.port()));
-        ports->Protocol->setCurrentIndex(*server == bench::Ser2netPeer::Mode::Raw ? 1 : 0);
+        ports->Protocol->setCurrentIndex(*server == kx480::Ser2netServer::Mode::Raw ? 1 : 0);
     } else {
         ports->Device->setEditText(sim.path);
     }
@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     double rate = 20;
     int rounds = 1;
     bool overServer = false;
-    bench::Ser2netPeer::Mode mode = bench::Ser2netPeer::Mode::Rfc2217;
+    kx480::Ser2netServer::Mode mode = kx480::Ser2netServer::Mode::Rfc2217;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
@@ -243,7 +243,7 @@ int main(int argc, char** argv)
             rate = std::max(1.0, args[++i].toDouble());
         else if (args[i] == QLatin1String("--rounds") && hasValue)
             rounds = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--ser2net") && hasValue && bench::Ser2netPeer::parseMode(args[i + 1], &mode)) {
+        else if (args[i] == QLatin1String("--ser2net") && hasValue && kx480::Ser2netServer::parseMode(args[i + 1], &mode)) {
             overServer = true;
             ++i;
         } else {
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
     if (!overServer)
         return 0;
     const QByteArray line = QStringLiteral("ser2net (%1) over a pseudo-terminal")
-                                .arg(QLatin1String(bench::Ser2netPeer::modeName(mode)))
+                                .arg(QLatin1String(kx480::Ser2netServer::modeName(mode)))
                                 .toLocal8Bit();
     print(line.constData(), seconds * rounds, rate, net);
     const double p99Local = percentile(local.latenciesMs, 99);
@@ -279,6 +279,6 @@ int main(int argc, char** argv)
     const double diff = p99Net - p99Local;
     std::printf("p99 EOT to Weight: pseudo-terminal %.1f ms, ser2net (%s) %.1f ms, difference %+.1f ms "
                 "(goal within 5 ms: %s)\n",
-                p99Local, bench::Ser2netPeer::modeName(mode), p99Net, diff, std::abs(diff) <= 5.0 ? "met" : "NOT met");
+                p99Local, kx480::Ser2netServer::modeName(mode), p99Net, diff, std::abs(diff) <= 5.0 ? "met" : "NOT met");
     return 0;
 }

@@ -19,7 +19,7 @@
 //   safe_download_bench [--runs N] [--bauds 9600,115200] [--ser2net rfc2217|raw]
 //   BENCH_GAPS=1 also lists each of the program's turns over 1 ms.
 #include "BenchSupport.h"
-#include "Ser2netPeer.h"
+#include "sim/Ser2netServer.h"
 #include "link/PortSettings.h"
 
 #include <QCoreApplication>
@@ -120,9 +120,9 @@ Split split(const std::vector<bench::PacedSimThread::LineEvent>& events, const R
 // Runs at one rate, printing each and the medians; `server` (when given) is
 // started on the simulator's pseudo-terminal and the program reaches the
 // simulator through it. False when a run failed or nothing could start.
-bool measureAt(int baud, int runs, const bench::Ser2netPeer::Mode* server)
+bool measureAt(int baud, int runs, const kx480::Ser2netServer::Mode* server)
 {
-    const QString label = server ? QStringLiteral("%1 %2").arg(baud).arg(QLatin1String(bench::Ser2netPeer::modeName(*server)))
+    const QString label = server ? QStringLiteral("%1 %2").arg(baud).arg(QLatin1String(kx480::Ser2netServer::modeName(*server)))
                                  : QString::number(baud);
     const QByteArray name = label.toLocal8Bit();
     QTemporaryDir home;
@@ -135,7 +135,7 @@ bool measureAt(int baud, int runs, const bench::Ser2netPeer::Mode* server)
         return false;
     }
     writePortIni(home.path(), sim.devicePath(), baud);
-    bench::Ser2netPeer peer;
+    kx480::Ser2netServer peer;
     QStringList device;
     if (server) {
         QString why;
@@ -195,10 +195,10 @@ int main(int argc, char** argv)
     QList<int> bauds{9600, 115200};
     QStringList args = app.arguments();
     bool overServer = false;
-    bench::Ser2netPeer::Mode mode = bench::Ser2netPeer::Mode::Rfc2217;
+    kx480::Ser2netServer::Mode mode = kx480::Ser2netServer::Mode::Rfc2217;
     const qsizetype at = args.indexOf(QStringLiteral("--ser2net"));
     if (at > 0) {
-        overServer = at + 1 < args.size() && bench::Ser2netPeer::parseMode(args[at + 1], &mode);
+        overServer = at + 1 < args.size() && kx480::Ser2netServer::parseMode(args[at + 1], &mode);
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
     }
     if (!bench::readRunsAndBauds(args, &runs, &bauds) || (at > 0 && !overServer)) {

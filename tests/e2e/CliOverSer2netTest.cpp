@@ -7,6 +7,7 @@
 #include "support/Ser2netServer.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <csignal>
 
 namespace {
