@@ -150,7 +150,7 @@ in_fresh_chroot 'apt-get update -q
     apt-get build-dep -y -q --no-install-recommends ./
     apt-get install -y -q --no-install-recommends ccache
     dpkg-buildpackage -us -uc -b -j"$(nproc)" >/tmp/dpkg-buildpackage.log 2>&1 ||
-      { tail -n 100 /tmp/dpkg-buildpackage.log; exit 1; }
+      { grep -A 6 "^CMake Error" /tmp/dpkg-buildpackage.log || true; tail -n 60 /tmp/dpkg-buildpackage.log; exit 1; }
     echo "dpkg-buildpackage -us -uc -b: built and tested on the Build-Depends alone"
     apt-get install -y -q --no-install-recommends ../dalmet_*.deb
     dalmet-cli --version
