@@ -4,7 +4,8 @@
 #     in this checkout (uncommitted changes included, untracked files not),
 #     in build-deb/: the source package and the .deb, with every test run;
 #   - lintian on both (the .changes): no error, no warning, pedantic;
-#   - hardening-check on the installed programs: every line "yes";
+#   - hardening-check on the installed programs: every line "yes" (three
+#     lines that cannot be, each accepted only on its evidence: see below);
 #   - the description the package shows is debian/control's;
 #   - desktop-file-validate and appstreamcli on the files in the .deb;
 #   - a second build of the same files in another folder, with another umask
