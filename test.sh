@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds Dalmet and runs every test:
-#   1. build/      g++, the build that is packaged: every test, then the
-#                  Debian package checked by lintian and the desktop validators;
+#   1. build/      g++: every test; then the Debian package, built from
+#                  source by dpkg-buildpackage in build-deb/ (its tests run
+#                  again there), checked by lintian, hardening-check, the
+#                  desktop validators and a second build that must give the
+#                  same bytes (scripts/package.sh);
 #   2. build-san/  clang with AddressSanitizer + UndefinedBehaviorSanitizer:
 #                  every test again, then each libFuzzer target for a short,
 #                  bounded time (the same tree builds both);

@@ -1,5 +1,5 @@
-# What `cmake --install` and the Debian package (CPack installs the same way
-# under /usr) put where. Every path is relative to the install prefix, so an
+# What `cmake --install` and the Debian package (debian/rules installs the
+# same way under /usr) put where. Every path is relative to the install prefix, so an
 # install under /usr/local keeps to /usr/local.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
@@ -9,8 +9,8 @@ install(TARGETS ${DALMET_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The trend's plot module, loaded by dalmet when a trend window first opens;
 # dalmet finds it from its own folder by the relative path to this one.
 install(TARGETS dalmet_trendplot LIBRARY DESTINATION ${DALMET_TREND_PLOT_INSTALL_DIR})
-# A stripped install (the package's) also drops the compiler's version notes,
-# as Debian's own strip does; plain strip keeps them.
+# A stripped install (cmake --install --strip) also drops the compiler's
+# version notes, as Debian's own strip does; plain strip keeps them.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     foreach(program ${DALMET_PROGRAMS})
@@ -79,8 +79,8 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${DALMET_MAN_PAGES})
 install(FILES ${DALMET_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Lintian's informational tags that do not apply, each with its reason.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+# Lintian's tags that do not apply, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/debian/dalmet.lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME dalmet)
 
 # Loaded by bash-completion when "dalmet-cli" is first completed.

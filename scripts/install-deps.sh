@@ -27,8 +27,11 @@ packages=(
   poppler-utils groff-base
   # the icon, rendered at build time
   librsvg2-bin
-  # scripts/package.sh: dpkg-deb, lintian, the desktop and AppStream checks
-  dpkg-dev lintian desktop-file-utils appstream
+  # scripts/package.sh: dpkg-buildpackage and debhelper (dh, its CMake build
+  # system and dh-strip-nondeterminism), lintian, the desktop and AppStream
+  # checks, hardening-check (devscripts) and diffoscope, which shows where two
+  # builds differ
+  dpkg-dev debhelper lintian desktop-file-utils appstream devscripts diffoscope-minimal
   # scripts/fresh-check.sh: the chroot and the checkout cloned into it
   mmdebstrap git
   # scripts/wincheck.sh: MinGW-w64's Windows headers and C++ library headers

@@ -108,7 +108,7 @@ void TParameterForm::TimeEditChange()
 
 void TParameterForm::showTime()
 {
-    TimeTicker->setText(dalmet::timeDisplayText(QTime::currentTime(), TimeEdit->currentIndex()));
+    TimeTicker->setText(dalmet::timeDisplayText(clock().time(), TimeEdit->currentIndex()));
 }
 
 void TParameterForm::RadioLBClick()
@@ -164,7 +164,7 @@ void TParameterForm::showValues(const ParameterSet& s)
     fillDivisionList(s.PrimaryUnits);
     for (const dalmet::ui::ParameterControl& c : parameterControls_)
         dalmet::ui::showParameter(c, s);
-    DateEdit->setText(dalmet::dateDisplayText(QDate::currentDate()));
+    DateEdit->setText(dalmet::dateDisplayText(clock().date()));
     CustomGroup->setEnabled(s.RadioCustom);
 
     TicketPage->showValues(s);

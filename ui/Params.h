@@ -10,6 +10,7 @@
 #include "transfer/TransferExchange.h"
 #include "ui/ParamsControls.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QPointer>
 #include <functional>
@@ -108,6 +109,9 @@ public:
 
     // Configuration page.
     QLineEdit* DateEdit = nullptr;
+    // The PC's clock that the Time and Date fields show (the manual's pictures
+    // give a fixed one).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     QComboBox* DisplayRate = nullptr;
     QComboBox* ZeroRange = nullptr;
     QComboBox* SleepMode = nullptr;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDateTime>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -21,6 +22,11 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The times in the pictures and the file's date, the same wherever it is
+    // built: in UTC, and at SOURCE_DATE_EPOCH when the build gives one (a
+    // package build does: the date of its changelog entry).
+    // (Qt reads TZ again before each conversion to local time.)
+    qputenv("TZ", "UTC");
     // Pictures at twice the screen's pixels stay sharp on paper.
     qputenv("QT_SCALE_FACTOR", "2");
     QTemporaryDir home, config, runtime;
@@ -45,7 +51,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QMap<QString, QImage> screens = takeManualScreens();
+    bool fixed = false;
+    const qint64 epoch = qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH")
+        ? qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&fixed)
+        : 0;
+    if (qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH") && !fixed) {
+        std::fprintf(stderr, "dalmet_manual: SOURCE_DATE_EPOCH \"%s\" is not a number of seconds\n",
+                     qgetenv("SOURCE_DATE_EPOCH").constData());
+        return 1;
+    }
+    const QDateTime moment = fixed ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC)
+                                   : QDateTime::currentDateTimeUtc();
+
+    const QMap<QString, QImage> screens = takeManualScreens(moment);
     // A picture the text names but the windows did not give is an error, not
     // a blank space in the manual.
     const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)\\s]+)\\)"));
@@ -64,7 +82,7 @@ int main(int argc, char** argv)
     }
 
     QString error;
-    if (!writeManualPdf(markdown, screens, args[2], &error)) {
+    if (!writeManualPdf(markdown, screens, args[2], moment, &error)) {
         std::fprintf(stderr, "dalmet_manual: %s\n", qPrintable(error));
         return 1;
     }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -204,8 +205,36 @@ ManualText manualHeadings(const QString& markdown)
     return out;
 }
 
+// QPdfWriter dates the file with the time it was written; the manual is dated
+// `created` instead, so that the same sources give the same file. The date is
+// overwritten in place: the same length, so the offsets in the file hold.
+static bool setCreationDate(const QString& path, const QDateTime& created, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) {
+        *error = QStringLiteral("cannot open %1 to date it").arg(path);
+        return false;
+    }
+    QByteArray pdf = f.readAll();
+    // In UTC (the tool runs with TZ=UTC): "/CreationDate (D:YYYYMMDDHHmmSSZ)".
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9]{14}Z\\)"));
+    const QString text = QString::fromLatin1(pdf);
+    const QRegularExpressionMatch m = date.match(text);
+    if (!m.hasMatch() || date.match(text, m.capturedEnd()).hasMatch()) {
+        *error = QStringLiteral("%1 has not one \"/CreationDate (D:...Z)\" to date").arg(path);
+        return false;
+    }
+    const QByteArray stamp = created.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    pdf.replace(m.capturedStart() + int(qstrlen("/CreationDate (D:")), stamp.size(), stamp);
+    if (!f.seek(0) || f.write(pdf) != pdf.size()) {
+        *error = QStringLiteral("cannot date %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
 bool writeManualPdf(const QString& markdown, const QMap<QString, QImage>& pictures, const QString& pdfPath,
-                    QString* error)
+                    const QDateTime& created, QString* error)
 {
     const ManualText headings = manualHeadings(markdown);
     QTextDocument doc;
@@ -269,6 +298,8 @@ bool writeManualPdf(const QString& markdown, const QMap<QString, QImage>& pictur
         *error = QStringLiteral("%1 came out empty").arg(partial);
         return false;
     }
+    if (!setCreationDate(partial, created, error))
+        return false;
     QFile::remove(pdfPath);
     if (!QFile::rename(partial, pdfPath)) {
         *error = QStringLiteral("cannot rename %1 to %2").arg(partial, pdfPath);

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
@@ -61,7 +62,7 @@ QString slug(QString caption)
 
 } // namespace
 
-QMap<QString, QImage> takeManualScreens()
+QMap<QString, QImage> takeManualScreens(const QDateTime& moment)
 {
     QMap<QString, QImage> out;
     ScriptedPrompter prompts;
@@ -82,6 +83,12 @@ QMap<QString, QImage> takeManualScreens()
     // The front panel with a live weight.
     forms->ports->ComNo->setText(QStringLiteral("1"));
     main->openLink();
+    // Frames arrive on the manual's clock: from the moment on, as time passes.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 start = moment.toMSecsSinceEpoch();
+    main->link->setClock([start, elapsed] { return start + elapsed.elapsed(); });
+    forms->editor->clock = [moment] { return moment; };
     com->feed(displayFrame("27.56", "LB", "GR"));
     main->PollTimerTimer();
     com->feed(displayFrame("27.56", "LB", "GR"));
@@ -121,7 +128,7 @@ QMap<QString, QImage> takeManualScreens()
     // The weight trend: five minutes of a creeping, noisy weight in kg, with a
     // few seconds of motion. After the frames above, on a clock of its own.
     {
-        const qint64 end = QDateTime::currentMSecsSinceEpoch() + 10 * 60 * 1000;
+        const qint64 end = start + 10 * 60 * 1000;
         main->Trend->setClock([end] { return end; });
         QRandomGenerator noise(48207);
         for (qint64 t = end - 5 * 60 * 1000; t <= end; t += 100) {

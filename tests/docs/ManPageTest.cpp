@@ -95,7 +95,7 @@ TEST(ManPage, ExitStatusListsTheFourCodes)
     }
 }
 
-// What `cmake --install` (and so the .deb, which CPack fills the same way)
+// What `cmake --install` (and so the .deb, which debian/rules fills the same way)
 // puts where: the program beside dalmet, the page gzipped in man1, the
 // completion where bash-completion looks for it by the command's name.
 TEST(Install, PutsTheTerminalToolItsPageAndCompletionInPlace)
