@@ -1,10 +1,11 @@
 // Build-time tool: writes the operator's manual 48207.PDF from the chapters in
 // docs/manual and screenshots of the real windows.
-//   dalmet_manual <chapter folder> <pdf> [<folder for the screenshots>]
+//   dalmet_manual <chapter folder> <pdf> <trend plot module folder> [<folder for the screenshots>]
 // It runs the windows on the offscreen platform with a temporary program
 // folder, so a build never touches the builder's own Dalmet files.
 #include "ManualPdf.h"
 #include "ManualScreens.h"
+#include "ui/trend/TrendPlotLoader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,8 +17,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: dalmet_manual <chapter folder> <pdf> [<screenshot folder>]\n");
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: dalmet_manual <chapter folder> <pdf> <plot module folder> [<screenshot folder>]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -35,6 +36,15 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+
+    // The trend's picture needs its plot: a manual showing "cannot be shown"
+    // in its place would be wrong, so no plot, no manual.
+    dalmet::setTrendPlotModuleFolders({args[3]});
+    const dalmet::TrendPlotModule plot = dalmet::loadTrendPlotModule();
+    if (!plot.create) {
+        std::fprintf(stderr, "dalmet_manual: %s\n", qPrintable(plot.error));
+        return 1;
+    }
 
     const QDir source(args[1]);
     QString markdown;
@@ -75,10 +85,10 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (args.size() > 3) {
-        QDir().mkpath(args[3]);
+    if (args.size() > 4) {
+        QDir().mkpath(args[4]);
         for (auto it = screens.begin(); it != screens.end(); ++it)
-            it.value().save(QDir(args[3]).filePath(it.key()));
+            it.value().save(QDir(args[4]).filePath(it.key()));
     }
 
     QString error;
